@@ -1,0 +1,20 @@
+// Calls that the board and the search make into the layer above them; the
+// front end installs them at start-up. Until then they do nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Called by White's make every 4096 White moves with 0.
+using InputPoll = void (*)(int);
+extern InputPoll input_poll;
+
+// Buckets that make prefetches for the position it creates.
+struct PrefetchTargets {
+    const unsigned char* trans_table = nullptr; // 16-byte entries
+    uint64_t trans_mask = 0;                     // entry index mask (tt_mask)
+    const unsigned char* pawn_hash = nullptr;
+    uint64_t pawn_mask = 0;                      // entry index mask
+    uint64_t pawn_entry_size = 0;
+};
+extern PrefetchTargets prefetch_targets;

@@ -1,0 +1,2 @@
+// Searches multipliers for the slider tables.
+int main() { return 0; }

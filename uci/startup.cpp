@@ -1,0 +1,27 @@
+#include "uci/startup.h"
+
+#include "board/position.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The build's date in the form "Dec 22 2026 02:38:21".
+const char* build_stamp() { return __DATE__ " " __TIME__; }
+
+} // namespace
+
+void print_banner() {
+    if constexpr (is_32bit_build)
+        write_line("Quendrel 0.09 w32");
+    else
+        write_line("Quendrel 09Ve x64 SSE4.2");
+    write_line(build_stamp());
+    write_line("basic windows version by Drubel, improved by Ostwick");
+}
+
+void init_tables() {
+    // 1. pawn hash   2. transposition table   3. history
+    reset_history_table();
+    // 4. capture ordering   5. geometry and keys   6. magic tables
+    // 7. pawn records   8. material table   9. piece-square tables
+}
