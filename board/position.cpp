@@ -11,6 +11,7 @@ uint64_t null_nodes;
 
 uint16_t history_table[16][64];
 PackedScore piece_square[16][64];
+int16_t gain_table[16][4096];
 
 void reset_history_table() {
     for (auto& row : history_table)

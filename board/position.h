@@ -82,5 +82,10 @@ inline constexpr uint32_t material_increment[16] = {
 };
 inline constexpr uint32_t MATERIAL_OUTSIDE_TABLE = 0x80000000u;
 
+// Largest positional gain recently seen for a piece (the code now on the
+// destination) making a move (low 12 bits); filled by the evaluation, read by
+// the generators and the search.
+extern int16_t gain_table[16][4096];
+
 inline PlyState& current() { return *position.ply_state; }
 inline int ply_index() { return int(position.ply_state - ply_stack); }
