@@ -1,0 +1,32 @@
+// The node searches. Each exists for White and for Black to move; the
+// templates are defined in the file of their node kind and instantiated there
+// for both colours.
+#pragma once
+
+#include "board/side.h"
+#include "board/types.h"
+
+// Evaluation bounds that mean "no bound".
+inline constexpr int32_t NO_LOWER_BOUND = -2147418112;
+inline constexpr int32_t NO_UPPER_BOUND = 2147418112;
+
+// Quiescence.
+template <Colour Us> Score qsearch(Score beta, int qdepth);
+template <Colour Us> Score qsearch_check(Score beta, int qdepth);
+template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth);
+template <Colour Us> Score qsearch_pv_check(Score alpha, Score beta, int qdepth);
+
+// Zero-window searches of non-PV nodes (depth in half-plies).
+template <Colour Us> Score search_cut(Score beta, int depth);
+template <Colour Us> Score search_all(Score beta, int depth);
+template <Colour Us> Score search_low(Score beta, int depth);
+
+// The same with the side to move in check, and the exclusion searches.
+template <Colour Us> Score search_cut_check(Score beta, int depth);
+template <Colour Us> Score search_all_check(Score beta, int depth);
+template <Colour Us> Score search_low_check(Score beta, int depth);
+template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t excluded);
+template <Colour Us> Score search_exclude_check(Score beta, int depth, uint32_t excluded);
+
+// Full-window search of PV nodes.
+template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_check);
