@@ -1,5 +1,7 @@
 #include "uci/startup.h"
 
+#include "board/attacks.h"
+#include "board/geometry.h"
 #include "board/position.h"
 #include "platform/platform.h"
 
@@ -22,6 +24,10 @@ void print_banner() {
 void init_tables() {
     // 1. pawn hash   2. transposition table   3. history
     reset_history_table();
-    // 4. capture ordering   5. geometry and keys   6. magic tables
+    // 4. capture ordering
+    // 5. geometry and keys
+    init_geometry();
+    // 6. magic tables (the 32-bit build has none)
+    if constexpr (!is_32bit_build) init_magic_tables();
     // 7. pawn records   8. material table   9. piece-square tables
 }
