@@ -1,6 +1,8 @@
 #include "uci/startup.h"
 
 #include "board/position.h"
+#include "eval/material.h"
+#include "eval/pst.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,5 +25,9 @@ void init_tables() {
     // 1. pawn hash   2. transposition table   3. history
     reset_history_table();
     // 4. capture ordering   5. geometry and keys   6. magic tables
-    // 7. pawn records   8. material table   9. piece-square tables
+    // 7. pawn records
+    // 8. material table
+    init_material_table();
+    // 9. piece-square tables
+    init_piece_square_tables();
 }
