@@ -3,6 +3,8 @@
 #include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/position.h"
+#include "eval/material.h"
+#include "eval/pst.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,12 +24,19 @@ void print_banner() {
 }
 
 void init_tables() {
-    // 1. pawn hash   2. transposition table   3. history
+    // Each step may rely on the ones before it; keep one line per step.
+    // 1. pawn hash
+    // 2. transposition table
+    // 3. history
     reset_history_table();
     // 4. capture ordering
     // 5. geometry and keys
     init_geometry();
     // 6. magic tables (the 32-bit build has none)
     if constexpr (!is_32bit_build) init_magic_tables();
-    // 7. pawn records   8. material table   9. piece-square tables
+    // 7. pawn records
+    // 8. material table
+    init_material_table();
+    // 9. piece-square tables
+    init_piece_square_tables();
 }

@@ -1,0 +1,69 @@
+// The material of the current position: one load from the table, or a plain
+// piece count when promotions have taken it beyond the table's range.
+#include <algorithm>
+
+#include "board/bitops.h"
+#include "board/position.h"
+#include "eval/material.h"
+
+namespace {
+
+// Values of the plain count used beyond the table.
+constexpr int FALLBACK_PAWN = 100;
+constexpr int FALLBACK_KNIGHT = is_32bit_build ? 325 : 300;
+constexpr int FALLBACK_BISHOP = 325;
+constexpr int FALLBACK_ROOK = 500;
+constexpr int FALLBACK_QUEEN = is_32bit_build ? 975 : 950;
+constexpr int FALLBACK_BISHOP_PAIR = is_32bit_build ? 50 : 45;
+
+int count(PieceCode p) { return popcount(position.bitboards[p]); }
+
+// Per side at most one queen and one bishop of each colour, at most two
+// rooks and two knights: the incremental signature is an exact index again.
+bool counts_fit_table() {
+    for (PieceCode colour : {PieceCode(0), BLACK_BIT}) {
+        for (PieceCode p : {W_QUEEN, W_LIGHT_BISHOP, W_DARK_BISHOP})
+            if (count(p | colour) > 1) return false;
+        for (PieceCode p : {W_ROOK, W_KNIGHT})
+            if (count(p | colour) > 2) return false;
+    }
+    return true;
+}
+
+int side_value(PieceCode colour) {
+    const int light = count(W_LIGHT_BISHOP | colour), dark = count(W_DARK_BISHOP | colour);
+    int v = FALLBACK_BISHOP * (light + dark) + FALLBACK_PAWN * count(W_PAWN | colour) +
+            FALLBACK_KNIGHT * count(W_KNIGHT | colour) + FALLBACK_ROOK * count(W_ROOK | colour) +
+            FALLBACK_QUEEN * count(W_QUEEN | colour);
+    if (light > 0 && dark > 0) v += FALLBACK_BISHOP_PAIR;
+    return v;
+}
+
+bool has_piece(PieceCode colour) {
+    const Bitboard own = position.bitboards[colour ? BLACK_OCCUPANCY : WHITE_OCCUPANCY];
+    return (own & ~position.bitboards[W_PAWN | colour] & ~position.bitboards[W_KING | colour]) != 0;
+}
+
+MaterialEntry fallback_entry() {
+    const int v = std::clamp(side_value(0) - side_value(BLACK_BIT), -32767, 32767);
+    uint8_t flags = 0;
+    if (has_piece(0)) flags |= MAT_WHITE_HAS_PIECES;
+    if (has_piece(BLACK_BIT)) flags |= MAT_BLACK_HAS_PIECES;
+    return {int16_t(v), 128, flags};
+}
+
+} // namespace
+
+MaterialEntry material_lookup() {
+    PlyState& state = current();
+    if ((state.material_index & MATERIAL_OUTSIDE_TABLE) && counts_fit_table())
+        state.material_index &= ~MATERIAL_OUTSIDE_TABLE;
+    const uint32_t index = (state.material_index >> 8) & MATERIAL_INDEX_MASK;
+    // The signature can only leave the table through bit 31; the bound check
+    // keeps an inconsistent signature from reading past the end.
+    const bool in_table =
+        !(state.material_index & MATERIAL_OUTSIDE_TABLE) && index < uint32_t(MATERIAL_TABLE_SIZE);
+    const MaterialEntry m = in_table ? material_table[index] : fallback_entry();
+    state.material_flags = m.flags;
+    return m;
+}
