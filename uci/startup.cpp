@@ -2,6 +2,7 @@
 
 #include "board/position.h"
 #include "platform/platform.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ void print_banner() {
 }
 
 void init_tables() {
-    // 1. pawn hash   2. transposition table   3. history
+    // 1. pawn hash   2. transposition table
+    set_hash_size(128);
+    // 3. history
     reset_history_table();
     // 4. capture ordering   5. geometry and keys   6. magic tables
     // 7. pawn records   8. material table   9. piece-square tables
