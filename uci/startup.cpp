@@ -6,6 +6,7 @@
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "platform/platform.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void init_tables() {
     // Each step may rely on the ones before it; keep one line per step.
     // 1. pawn hash
     // 2. transposition table
+    set_hash_size(128);
     // 3. history
     reset_history_table();
     // 4. capture ordering

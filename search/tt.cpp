@@ -1,0 +1,231 @@
+#include "search/tt.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "board/hooks.h"
+#include "board/position.h"
+#include "platform/platform.h"
+
+TransEntry* trans_table = nullptr;
+uint64_t tt_mask = 0;
+uint8_t tt_age = 0;
+alignas(64) PvEntry pv_table[PV_TABLE_SIZE];
+
+namespace {
+
+constexpr uint64_t ENTRIES_PER_MEGABYTE = (uint64_t(1) << 20) / sizeof(TransEntry);
+constexpr uint64_t MAX_ENTRIES = uint64_t(1) << 32;
+constexpr std::align_val_t BUCKET_ALIGNMENT{64};
+
+uint64_t table_entries = 0;
+
+void free_table() {
+    if (trans_table) ::operator delete(trans_table, BUCKET_ALIGNMENT);
+    trans_table = nullptr;
+}
+
+TransEntry* allocate_table(uint64_t entries) {
+    return static_cast<TransEntry*>(
+        ::operator new(size_t(entries * sizeof(TransEntry)), BUCKET_ALIGNMENT, std::nothrow));
+}
+
+// Scores and depths are held in 16 and 8 bits; keep them in range, never wrap.
+int16_t clamp_value(Score v) { return int16_t(v < -32767 ? -32767 : v > 32767 ? 32767 : v); }
+uint8_t clamp_depth(int d) { return uint8_t(d < 0 ? 0 : d > 255 ? 255 : d); }
+uint16_t stored_move(uint32_t move) { return uint16_t(move & MOVE_MASK); }
+
+// The pattern of the four bound stores: the first entry of the bucket with our
+// lock that the store admits is updated in place; otherwise the best victim
+// becomes a fresh entry.
+template <class Admit, class Update, class Fresh>
+void store(uint64_t key, Admit admit, Update update, Fresh fresh) {
+    TransEntry* bucket = tt_bucket(key);
+    const uint32_t lock = tt_lock(key);
+    TransEntry* victim = bucket;
+    int best = -1;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        TransEntry& e = bucket[i];
+        if (e.lock == lock && admit(e)) {
+            update(e);
+            e.age = tt_age;
+            return;
+        }
+        int score = replacement_score(e);
+        if (score > best) best = score, victim = &e;
+    }
+    *victim = TransEntry{};
+    fresh(*victim);
+    victim->lock = lock;
+    victim->age = tt_age;
+}
+
+TransEntry* best_victim(TransEntry* bucket) {
+    TransEntry* victim = bucket;
+    for (int i = 1; i < TT_BUCKET; ++i)
+        if (replacement_score(bucket[i]) > replacement_score(*victim)) victim = &bucket[i];
+    return victim;
+}
+
+void write_exact(TransEntry& e, uint32_t move, uint8_t depth, int16_t value, uint8_t flags) {
+    e.lower_depth = e.upper_depth = depth;
+    e.lower_value = e.upper_value = value;
+    e.move = stored_move(move);
+    e.age = tt_age;
+    e.flags = flags;
+}
+
+uint8_t deeper_bound(const TransEntry& e) {
+    return e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
+}
+
+} // namespace
+
+uint64_t tt_entry_count(uint64_t mb, uint64_t addressable_bytes) {
+    int b = 63;
+    if (mb == 0) mb = 1;
+    while (!(mb >> b)) --b;
+    // 2^b megabytes, without ever shifting past the cap.
+    uint64_t entries = b >= 16 ? MAX_ENTRIES : ENTRIES_PER_MEGABYTE << b;
+    while (entries > TT_BUCKET && entries > addressable_bytes / sizeof(TransEntry)) entries >>= 1;
+    return entries;
+}
+
+int set_hash_size(int mb) {
+    tt_age = 0;
+    uint64_t entries = tt_entry_count(mb < 1 ? 1 : uint64_t(mb));
+    free_table();
+    // Short of memory, take the largest table that can be had.
+    while (!(trans_table = allocate_table(entries)) && entries > ENTRIES_PER_MEGABYTE)
+        entries >>= 1;
+    if (!trans_table) {
+        write_line("info string not enough memory for the transposition table");
+        std::exit(1);
+    }
+    table_entries = entries;
+    tt_mask = entries - TT_BUCKET;
+    prefetch_targets.trans_table = reinterpret_cast<const unsigned char*>(trans_table);
+    prefetch_targets.trans_mask = tt_mask;
+    tt_clear();
+    return int(entries * sizeof(TransEntry) >> 20);
+}
+
+void tt_clear() {
+    if (trans_table) std::memset(trans_table, 0, size_t(table_entries * sizeof(TransEntry)));
+    std::memset(pv_table, 0, sizeof pv_table);
+    tt_age = 0;
+}
+
+void tt_next_age() { tt_age = uint8_t(tt_age + 1); }
+
+void tt_store_lower(uint64_t key, uint32_t move, int depth, Score value) {
+    const uint8_t d = clamp_depth(depth);
+    const int16_t v = clamp_value(value);
+    const uint16_t m = stored_move(move);
+    store(
+        key, [&](const TransEntry& e) { return !(e.flags & TT_EXACT) && d >= e.lower_depth; },
+        [&](TransEntry& e) {
+            e.lower_depth = d, e.lower_value = v, e.move = m;
+            e.flags = uint8_t((e.flags | TT_LOWER) & ~TT_ALL_LOWER);
+        },
+        [&](TransEntry& e) {
+            e.lower_depth = d, e.lower_value = v, e.move = m;
+            e.flags = TT_LOWER;
+        });
+}
+
+void tt_store_upper(uint64_t key, int depth, Score value) {
+    const uint8_t d = clamp_depth(depth);
+    const int16_t v = clamp_value(value);
+    store(
+        key, [&](const TransEntry& e) { return !(e.flags & TT_EXACT) && d >= e.upper_depth; },
+        [&](TransEntry& e) {
+            e.upper_depth = d, e.upper_value = v;
+            e.flags = uint8_t((e.flags | TT_UPPER) & ~TT_CUT_UPPER);
+        },
+        [&](TransEntry& e) {
+            e.upper_depth = d, e.upper_value = v;
+            e.flags = TT_UPPER;
+        });
+}
+
+void tt_store_lower_all(uint32_t move, int depth, Score value) {
+    const uint8_t d = clamp_depth(depth);
+    const int16_t v = clamp_value(value);
+    const uint16_t m = stored_move(move);
+    store(
+        current().hash_key,
+        [&](const TransEntry& e) {
+            return (e.lower_depth == 0 || (e.flags & TT_ALL_LOWER)) && d >= e.lower_depth;
+        },
+        [&](TransEntry& e) {
+            e.lower_depth = d, e.lower_value = v, e.move = m;
+            e.flags |= TT_LOWER | TT_ALL_LOWER;
+        },
+        [&](TransEntry& e) {
+            e.lower_depth = d, e.lower_value = v, e.move = m;
+            e.flags = TT_LOWER | TT_ALL_LOWER;
+        });
+}
+
+void tt_store_upper_cut(int depth, Score value) {
+    const uint8_t d = clamp_depth(depth);
+    const int16_t v = clamp_value(value);
+    store(
+        current().hash_key,
+        [&](const TransEntry& e) {
+            return (e.upper_depth == 0 || (e.flags & TT_CUT_UPPER)) && d >= e.upper_depth;
+        },
+        [&](TransEntry& e) {
+            e.upper_depth = d, e.upper_value = v;
+            e.flags |= TT_UPPER | TT_CUT_UPPER;
+        },
+        [&](TransEntry& e) {
+            e.upper_depth = d, e.upper_value = v;
+            e.flags = TT_UPPER | TT_CUT_UPPER;
+        });
+}
+
+void tt_store_exact(uint32_t move, int depth, Score value, uint8_t flags) {
+    pv_table_store(move & MOVE_MASK, depth, value);
+    const uint64_t key = current().hash_key;
+    const uint8_t d = clamp_depth(depth);
+    const int16_t v = clamp_value(value);
+    TransEntry* bucket = tt_bucket(key);
+    const uint32_t lock = tt_lock(key);
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        if (bucket[i].lock != lock || d < deeper_bound(bucket[i])) continue;
+        write_exact(bucket[i], move, d, v, flags);
+        // Shallower copies of the same position further on are now useless:
+        // empty them and make them the first to be reused.
+        for (int j = i + 1; j < TT_BUCKET; ++j) {
+            if (bucket[j].lock != lock || deeper_bound(bucket[j]) > d) continue;
+            bucket[j] = TransEntry{};
+            bucket[j].age = uint8_t(tt_age - 128);
+        }
+        return;
+    }
+    TransEntry& e = *best_victim(bucket);
+    e = TransEntry{};
+    e.lock = lock;
+    write_exact(e, move, d, v, flags);
+}
+
+void pv_table_store(uint32_t move, int depth, Score score) {
+    const uint64_t key = current().hash_key;
+    PvEntry* bucket = pv_table + (key & PV_TABLE_MASK);
+    PvEntry* slot = nullptr;
+    for (int i = 0; i < TT_BUCKET && !slot; ++i)
+        if (bucket[i].key == key) slot = &bucket[i];
+    if (!slot) {
+        slot = bucket;
+        for (int i = 1; i < TT_BUCKET; ++i)
+            if (replacement_score(bucket[i]) > replacement_score(*slot)) slot = &bucket[i];
+        slot->key = key;
+    }
+    slot->depth = clamp_depth(depth);
+    slot->score = score;
+    slot->move = uint16_t(move & MOVE_MASK);
+    slot->age = tt_age;
+}
