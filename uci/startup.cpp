@@ -5,13 +5,14 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/pst.h"
+#include "movegen/capture_order.h"
 #include "platform/platform.h"
 #include "search/tt.h"
 
 namespace {
 
 // The build's date in the form "Dec 22 2026 02:38:21".
-const char* build_stamp() { return __DATE__ " " __TIME__; }
+const char *build_stamp() { return __DATE__ " " __TIME__; }
 
 } // namespace
 
@@ -32,6 +33,7 @@ void init_tables() {
     // 3. history
     reset_history_table();
     // 4. capture ordering
+    init_capture_order_tables();
     // 5. geometry and keys
     init_geometry();
     // 6. magic tables (the 32-bit build has none)
