@@ -93,6 +93,20 @@ TEST(PawnEnding, EscortedPawnWinsTheRace) {
     EXPECT_EQ(-t.eval, t.plain);
 }
 
+TEST(PawnEnding, RookPawnEscortNeedsTheNeighbouringFile) {
+    // a6 with its king on b8 queens; on a8 the king only stands in the way.
+    Static s = run("1K5k/8/P6p/8/8/8/8/8 w -");
+    EXPECT_EQ(s.eval, s.plain + 150 + 50 * 5);
+    s = run("K6k/8/P6p/8/8/8/8/8 w -");
+    EXPECT_EQ(s.eval, s.plain);
+}
+
+TEST(PawnEnding, PawnOnItsSecondRankCountsFromItsDoubleStep) {
+    // a2 runs from a3: five ranks to go against a king six files away.
+    const Static s = run("8/8/8/6k1/8/8/P6P/7K w -");
+    EXPECT_EQ(s.eval, s.plain + 150 + 50 * 1);
+}
+
 TEST(PawnEnding, AttackAndCheckerSetsFromPawnsAndKings) {
     set_up("8/8/8/3k4/4P3/8/8/4K3 b -");
     current().white_discoverers = current().black_discoverers = ~Bitboard(0);
@@ -128,6 +142,8 @@ const char *const ENDINGS[] = {
     "6k1/8/8/7P/7P/8/8/6K1 w -",   "8/5k2/8/3P4/2P5/8/p7/6K1 w -", "8/8/1p3k2/1P6/5P2/5K2/8/8 w -",
     "8/pp4k1/8/8/8/8/PP4K1/8 b -", "8/8/8/3K4/8/8/8/k7 w -",       "8/1k6/8/1PK5/8/8/8/8 b -",
     "8/8/8/8/8/k7/p7/2K5 w -",
+    "1K5k/8/P6p/8/8/8/8/8 w -",
+    "8/8/8/6k1/8/8/P6P/7K w -",
 };
 
 TEST(PawnEnding, ColourMirrorScoresAlike) {
