@@ -9,7 +9,7 @@ using namespace movegen_fixture;
 namespace {
 
 std::vector<ScoredMove> checks(Bitboard targets) {
-    return entries([=](ScoredMove *l) {
+    return entries([=](ScoredMove* l) {
         return position.white_to_move ? generate_checks_white(l, targets)
                                       : generate_checks_black(l, targets);
     });
@@ -61,7 +61,7 @@ TEST(Checks, QueenCheckOntoAPawnDefendedSquareIsSkipped) {
 
 TEST(Checks, PawnPushesNeedSupport) {
     struct Case {
-        const char *fen;
+        const char* fen;
         Texts moves;
     };
     const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(Checks, PawnPushesNeedSupport) {
         // The same for Black, mirrored.
         {"3rkr2/8/8/3p1p2/8/4K3/8/8 b - - 0 1", {"f5f4", "d5d4"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_fen(c.fen);
         EXPECT_EQ(check_texts(0), c.moves);

@@ -8,9 +8,9 @@ using namespace movegen_fixture;
 namespace {
 
 struct Exchange {
-    const char *what;
-    const char *fen; // White to move
-    const char *move;
+    const char* what;
+    const char* fen; // White to move
+    const char* move;
     bool good;
 };
 
@@ -52,7 +52,7 @@ const Exchange EXCHANGES[] = {
 } // namespace
 
 TEST(See, TableOfExchanges) {
-    for (const Exchange &e : EXCHANGES) {
+    for (const Exchange& e : EXCHANGES) {
         SCOPED_TRACE(e.what);
         set_fen(e.fen);
         EXPECT_EQ(see_white(move(e.move)), e.good);
@@ -60,7 +60,7 @@ TEST(See, TableOfExchanges) {
 }
 
 TEST(See, BlackAnswersTheMirroredExchanges) {
-    for (const Exchange &e : EXCHANGES) {
+    for (const Exchange& e : EXCHANGES) {
         SCOPED_TRACE(e.what);
         set_fen(mirror_fen(e.fen));
         EXPECT_EQ(see_black(mirror_move(move(e.move))), e.good);
