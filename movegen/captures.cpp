@@ -101,6 +101,8 @@ ScoredMove* promotions(ScoredMove* list, Bitboard targets) {
 
 template <Colour Us>
 ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
+    // A king is never captured; only an illegal position could offer one.
+    targets &= ~pieces<Side<Us>::them>(W_KING);
     list = en_passant_captures<Us>(list);
     // Nothing to scan when no target is attacked at all.
     if (targets & Side<Us>::attacks(current())) list = ordinary_captures<Us>(list, targets);

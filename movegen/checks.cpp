@@ -159,7 +159,8 @@ template <Colour Us>
 ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     const Square king = S::their_king_square();
-    const Bitboard allowed = ~(targets | occupancy<Us>());
+    // Nothing of ours, nothing the captures had, and never their king.
+    const Bitboard allowed = ~(targets | occupancy<Us>() | pieces<S::them>(W_KING));
     const Bitboard rook_checks = rook_attacks(king) & allowed;
     const Bitboard bishop_checks = bishop_attacks(king) & allowed;
     const Bitboard pawn_cover = covered_by<Us>(W_PAWN);

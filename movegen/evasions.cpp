@@ -85,6 +85,8 @@ ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
         return list;
     }
     const Square c = lsb(checkers);
+    // Kings that touch (an illegal position) must not offer their king as a target.
+    targets &= ~pieces<S::them>(W_KING);
     const PieceCode their_pawn = Side<S::them>::pawn;
 
     // A pawn's check does not reach the square behind the king, so the

@@ -114,3 +114,10 @@ TEST(Checks, DiscoveringPawnPushesAndCaptures) {
     set_fen("4k3/8/8/8/3n4/4P3/8/K3R3 w - - 0 1");
     EXPECT_EQ(check_texts(0), Texts({"e3d4"}));
 }
+
+TEST(Checks, TheirKingIsNeverATarget) {
+    // Illegal: Black is in check from the pawn f6, which also blocks the
+    // bishop a1. The push is a discovered check; taking the king is not a move.
+    set_fen("8/6k1/5P2/8/8/8/8/B3K3 w - - 0 1");
+    EXPECT_EQ(check_texts(0), Texts({"f6f7"}));
+}

@@ -148,3 +148,10 @@ TEST(Evasions, NotInCheckWritesNothing) {
     set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_TRUE(evasions().empty());
 }
+
+TEST(Evasions, TouchingKingsAreNeverATarget) {
+    // An illegal position the position command keeps: the kings touch.
+    set_fen("8/8/8/8/8/8/4k3/4K2R w - - 0 1");
+    for (ScoredMove e : evasions())
+        EXPECT_NE(move_to(e), E2) << text(e);
+}
