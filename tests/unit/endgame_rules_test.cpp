@@ -22,7 +22,7 @@ PawnEntry draw_weights(uint8_t white, uint8_t black) {
 int full_evaluation(const std::string& fen) {
     set_position(fen);
     clear_eval_cache();
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, 0);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
     return current().eval;
 }
 

@@ -171,7 +171,7 @@ struct Result {
 Result evaluate_fen(const std::string& fen) {
     set_position(fen);
     clear_eval_cache();
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, 0);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
     return {current().eval, AttackSets::of(current()), Pinners::of(current())};
 }
 

@@ -11,7 +11,7 @@ using namespace eval_fixture;
 
 namespace {
 
-constexpr int32_t LOW = EVAL_NO_LOWER_BOUND, HIGH = EVAL_NO_UPPER_BOUND;
+constexpr int32_t LOW = NO_LOWER_BOUND, HIGH = NO_UPPER_BOUND;
 
 // King and rook against king, White to move; the rook's step d1-e1 changes no
 // piece-square value, so the lazy estimate is the previous record's
