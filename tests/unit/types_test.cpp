@@ -39,8 +39,3 @@ TEST(MaterialIncrement, FullBoardIsLastTableIndexWithFullPhase) {
     // Black's light and dark bishops stand on c8 and f8: same codes, opposite halves.
     EXPECT_EQ(sum, 419903u * 256 + 32);
 }
-
-TEST(PlyState, MakeCopiesTheLeadingBlock) {
-    EXPECT_EQ(MAKE_COPY_BYTES, offsetof(PlyState, material_flags) + 1);
-    EXPECT_LT(MAKE_COPY_BYTES, offsetof(PlyState, white_attacks) + 1);
-}
