@@ -30,7 +30,8 @@ ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
     const uint32_t* row = capture_order_tables[S::pawn];
     // The checker, if it lies in the allowed squares, is their only piece there.
     const Bitboard checker = blocks & occupancy<S::them>();
-    if (checker) {
+    // No pawn of ours stands behind our own first rank.
+    if (checker && S::relative_rank(lsb(checker)) > 0) {
         const Square t = lsb(checker);
         // Our pawns that attack t (none when t is on our first rank), from
         // the a-file side, then from the h-file side.
