@@ -33,12 +33,10 @@ ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
     // No pawn of ours stands behind our own first rank.
     if (checker && S::relative_rank(lsb(checker)) > 0) {
         const Square t = lsb(checker);
-        // Our pawns that attack t (none when t is on our first rank), from
-        // the a-file side, then from the h-file side.
-        const Bitboard takers = S::their_pawn_attacks()[t] & pawns;
-        if (file_of(t) != 0 && (takers & file_mask[file_of(t) - 1]))
+        // From the a-file side, then from the h-file side.
+        if (file_of(t) != 0 && (pawns & bit(t - S::forward - 1)))
             list = pawn_takes_checker<Us>(list, t - S::forward - 1, t);
-        if (file_of(t) != 7 && (takers & file_mask[file_of(t) + 1]))
+        if (file_of(t) != 7 && (pawns & bit(t - S::forward + 1)))
             list = pawn_takes_checker<Us>(list, t - S::forward + 1, t);
     }
     // En passant takes the checker when it is the pawn that has just passed.
