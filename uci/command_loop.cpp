@@ -31,7 +31,7 @@ void read_command() {
 }
 
 // The tests run one after another, each after the previous handler.
-void dispatch_command(const char *text) {
+void dispatch_command(const char* text) {
     std::string_view line = text;
     if (line == "ponderhit") handle_ponderhit();
     if (line == "quit") std::exit(0);

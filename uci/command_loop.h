@@ -10,4 +10,4 @@ void read_command();
 
 // One line without its line end. During a search only ponderhit, quit,
 // stop, isready and ucinewgame are acted on; everything else is dropped.
-void dispatch_command(const char *line);
+void dispatch_command(const char* line);

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t MAX_FIELD_LENGTH = 1023;
 
 // The next FEN field, or nothing once the fields give way to the move list.
-std::string_view next_field(WordReader &words) {
+std::string_view next_field(WordReader& words) {
     if (words.peek() == "moves") return {};
     return words.next().substr(0, MAX_FIELD_LENGTH);
 }
@@ -31,7 +31,8 @@ void parse_side_to_move(std::string_view field) {
 // just happened: the square on the sixth rank seen from the side to move is
 // empty and the enemy pawn stands in front of it. A square that fails this
 // could never be captured onto without corrupting the board.
-template <Colour Us> uint8_t capturable_en_passant(Square square) {
+template <Colour Us>
+uint8_t capturable_en_passant(Square square) {
     using S = Side<Us>;
     if (S::relative_rank(square) != 5 || position.piece_on[square] != EMPTY) return 0;
     if (position.piece_on[square - S::forward] != Side<S::them>::pawn) return 0;
@@ -151,7 +152,7 @@ std::string_view parse_fen(std::string_view text) {
     WordReader words(text);
     parse_placement(next_field(words));
     clear_game_records();
-    PlyState &state = current();
+    PlyState& state = current();
     parse_side_to_move(next_field(words));
     state.castling = parse_castling(next_field(words));
     state.ep_square = parse_en_passant(next_field(words));

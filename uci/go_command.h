@@ -2,4 +2,4 @@
 #pragma once
 
 // The whole command line, starting with "go".
-void handle_go(const char *line);
+void handle_go(const char* line);

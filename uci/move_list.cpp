@@ -19,7 +19,7 @@ namespace {
 constexpr size_t MAX_MOVE_WORD = 255;
 
 bool side_to_move_in_check() {
-    const PlyState &state = current();
+    const PlyState& state = current();
     return position.white_to_move ? (state.black_attacks & position.bitboards[W_KING]) != 0
                                   : (state.white_attacks & position.bitboards[B_KING]) != 0;
 }
@@ -29,12 +29,12 @@ bool side_to_move_in_check() {
 Move find_generated_move(Move move) {
     if (move == 0) return 0;
     MoveList list;
-    ScoredMove *end;
+    ScoredMove* end;
     if (side_to_move_in_check())
         end = generate_evasions(list.begin(), ~Bitboard(0));
     else
         end = generate_quiet(generate_captures(list.begin(), ~Bitboard(0)));
-    for (ScoredMove *m = list.begin(); m != end; ++m)
+    for (ScoredMove* m = list.begin(); m != end; ++m)
         if ((*m & MOVE_MASK) == move) return Move(*m & MOVE_MASK);
     return 0;
 }

@@ -43,7 +43,7 @@ Move move_from_text(std::string_view word) {
     return move;
 }
 
-const char *move_to_text(Move move, char (&buffer)[MOVE_TEXT_SIZE]) {
+const char* move_to_text(Move move, char (&buffer)[MOVE_TEXT_SIZE]) {
     if (move == 0) {
         std::string_view none = "NULL";
         for (size_t i = 0; i < none.size(); ++i)

@@ -14,4 +14,4 @@ inline constexpr int MOVE_TEXT_SIZE = 6;
 Move move_from_text(std::string_view word);
 
 // "NULL" for no move; writes into buffer and returns it.
-const char *move_to_text(Move move, char (&buffer)[MOVE_TEXT_SIZE]);
+const char* move_to_text(Move move, char (&buffer)[MOVE_TEXT_SIZE]);

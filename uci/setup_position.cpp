@@ -14,14 +14,14 @@ bool position_searchable;
 
 namespace {
 
-void report(const char *reason) { write_line(std::string("error positional: ") + reason); }
+void report(const char* reason) { write_line(std::string("error positional: ") + reason); }
 
 int count(PieceCode piece) { return popcount(position.bitboards[piece]); }
 
 // Board, keys, material and piece-square sum from piece_on.
 void place_pieces() {
-    PlyState &state = current();
-    for (Bitboard &set : position.bitboards)
+    PlyState& state = current();
+    for (Bitboard& set : position.bitboards)
         set = 0;
     state.hash_key = state.pawn_key = 0;
     state.material_index = 0;
@@ -59,8 +59,8 @@ void check_piece_counts() {
         PieceCode white, black; // counted codes; a second pair for the bishops
         PieceCode white2, black2;
         int most;
-        const char *white_text;
-        const char *black_text;
+        const char* white_text;
+        const char* black_text;
     };
     static constexpr Limit limits[] = {
         {W_QUEEN, B_QUEEN, EMPTY, EMPTY, 9, "queen white > 9", "queen black > 9"},
@@ -74,7 +74,7 @@ void check_piece_counts() {
     };
     if (count(W_KING) != 1) report("king white != 1");
     if (count(B_KING) != 1) report("king black != 1");
-    for (const Limit &l : limits) {
+    for (const Limit& l : limits) {
         // bitboards[EMPTY] is the White occupancy: count the second code only when there is one.
         int white = count(l.white) + (l.white2 ? count(l.white2) : 0);
         int black = count(l.black) + (l.black2 ? count(l.black2) : 0);
@@ -90,7 +90,7 @@ void check_piece_counts() {
 // A right needs its king and rook at home. Rights that fail are reported and
 // dropped: castling with a missing rook would conjure one onto the board.
 void check_castling() {
-    PlyState &state = current();
+    PlyState& state = current();
     struct Right {
         uint8_t bit;
         PieceCode king, rook;
@@ -103,7 +103,7 @@ void check_castling() {
         {8, B_KING, B_ROOK, E8, A8},
     };
     uint8_t kept = state.castling & 15;
-    for (const Right &r : rights)
+    for (const Right& r : rights)
         if ((kept & r.bit) &&
             (position.piece_on[r.king_home] != r.king || position.piece_on[r.rook_home] != r.rook))
             kept &= uint8_t(~r.bit);
@@ -118,7 +118,7 @@ uint8_t king_square_of(PieceCode king) {
 }
 
 void add_state_keys() {
-    PlyState &state = current();
+    PlyState& state = current();
     state.hash_key ^= castle_keys[state.castling];
     if (state.ep_square != 0) state.hash_key ^= ep_keys[state.ep_square & 7];
     state.pawn_key ^= castle_keys[state.castling] ^ PAWN_KEY_OFFSET ^
@@ -132,7 +132,7 @@ void add_state_keys() {
 bool kings_in_place() { return count(W_KING) == 1 && count(B_KING) == 1; }
 
 bool side_not_to_move_in_check() {
-    const PlyState &state = current();
+    const PlyState& state = current();
     return position.white_to_move ? (state.white_attacks & position.bitboards[B_KING]) != 0
                                   : (state.black_attacks & position.bitboards[W_KING]) != 0;
 }

@@ -45,8 +45,8 @@ TEST(Fen, BishopsTakeTheCodeOfTheirSquareColour) {
 
 TEST(Fen, PlacementSkipsStrangeCharactersAndSquaresOffTheBoard) {
     struct Case {
-        const char *field;
-        const char *board;
+        const char* field;
+        const char* board;
     };
     const Case cases[] = {
         // Unknown characters do not advance the file.
@@ -62,7 +62,7 @@ TEST(Fen, PlacementSkipsStrangeCharactersAndSquaresOffTheBoard) {
         {"4k3/8/8/8/8/8/8/7K/Q", "4k3/8/8/8/8/8/8/7K"},
         {"", "8/8/8/8/8/8/8/8"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_fen(std::string(c.field) + " w - - 0 1");
         EXPECT_EQ(placement_text(), c.board) << c.field;
     }
@@ -70,7 +70,7 @@ TEST(Fen, PlacementSkipsStrangeCharactersAndSquaresOffTheBoard) {
 
 TEST(Fen, CastlingTextsAndLettersOneByOne) {
     struct Case {
-        const char *field;
+        const char* field;
         int rights;
     };
     const Case cases[] = {
@@ -98,7 +98,7 @@ TEST(Fen, CastlingTextsAndLettersOneByOne) {
         {"abc", 0},
         {"--", 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(parse_castling(c.field), c.rights) << c.field;
         // With every king and rook at home the rights stand as read.
         EXPECT_EQ(set_fen(std::string("r3k2r/8/8/8/8/8/8/R3K2R w ") + c.field + " - 0 1"), "");
@@ -119,7 +119,7 @@ TEST(Fen, SideToMoveFromTheFirstCharacter) {
 
 TEST(Fen, EnPassantSquareOnlyWhereAPawnCanTakeOnIt) {
     struct Case {
-        const char *fen;
+        const char* fen;
         int ep_square;
     };
     const Case cases[] = {
@@ -143,7 +143,7 @@ TEST(Fen, EnPassantSquareOnlyWhereAPawnCanTakeOnIt) {
         {"4k3/8/8/3Pp3/8/8/8/4K3 w - e 0 1", 0},
         {"4k3/8/8/3Pp3/8/8/8/4K3 w - a1 0 1", 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_fen(c.fen);
         EXPECT_EQ(current().ep_square, c.ep_square) << c.fen;
     }
@@ -151,13 +151,13 @@ TEST(Fen, EnPassantSquareOnlyWhereAPawnCanTakeOnIt) {
 
 TEST(Fen, HalfMoveClockSaturatesInItsByte) {
     struct Case {
-        const char *clock;
+        const char* clock;
         int reversible;
     };
     const Case cases[] = {
         {"0", 0},  {"37", 37}, {"255", 255}, {"256", 255}, {"99999999999999999999999", 255},
         {"-5", 0}, {"x", 0},   {"12x", 12}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_fen(std::string("4k3/8/8/8/8/8/8/4K3 w - - ") + c.clock + " 1");
         EXPECT_EQ(current().reversible, c.reversible) << c.clock;
     }
@@ -195,9 +195,9 @@ TEST(Fen, OverlongFieldsAreCut) {
 
 TEST(Fen, KeysAgreeWithMake) {
     struct Case {
-        const char *before;
+        const char* before;
         Move move;
-        const char *after;
+        const char* after;
     };
     const Case cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", make_move_code(E2, E4),
@@ -212,7 +212,7 @@ TEST(Fen, KeysAgreeWithMake) {
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", make_move_code(B7, B8, MOVE_PROMO_BISHOP),
          "1B2k3/8/8/8/8/8/8/4K3 b - - 0 1"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_fen(c.before);
         make_move(c.move);
         PlyState made = current();

@@ -20,7 +20,7 @@ std::string text_of(Move move) {
 TEST(MoveText, WritesCoordinates) {
     struct Case {
         Move move;
-        const char *text;
+        const char* text;
     };
     const Case cases[] = {
         {0, "NULL"},
@@ -35,17 +35,17 @@ TEST(MoveText, WritesCoordinates) {
         {make_move_code(G2, G1, MOVE_PROMO_ROOK), "g2g1r"},
         {make_move_code(H2, H1, MOVE_PROMO_QUEEN), "h2h1q"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(text_of(c.move), c.text);
 }
 
 TEST(MoveText, ReadsWordsWithTheirKind) {
     struct Case {
-        const char *fen;
-        const char *word;
+        const char* fen;
+        const char* word;
         Move move;
     };
-    const char *castling = "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1";
+    const char* castling = "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1";
     const Case cases[] = {
         {START_FEN.data(), "e2e4", make_move_code(E2, E4)},
         {START_FEN.data(), "g1f3", make_move_code(G1, F3)},
@@ -79,7 +79,7 @@ TEST(MoveText, ReadsWordsWithTheirKind) {
         {castling, "E2E4", 0},
         {castling, "a1a1", 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_fen(c.fen);
         EXPECT_EQ(move_from_text(c.word), c.move) << c.fen << " " << c.word;
     }

@@ -26,7 +26,7 @@ struct OptionsTest : testing::Test {
 
 TEST_F(OptionsTest, PonderValuesAreCaseSensitive) {
     struct Case {
-        const char *line;
+        const char* line;
         bool before, after;
     };
     const Case cases[] = {
@@ -43,7 +43,7 @@ TEST_F(OptionsTest, PonderValuesAreCaseSensitive) {
         {"setoption name Ponder", false, false},
         {"setoption value true name Ponder", false, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ponder_enabled = c.before;
         EXPECT_EQ(output_of([&] { handle_setoption(c.line); }), "") << c.line;
         EXPECT_EQ(ponder_enabled, c.after) << c.line;
@@ -52,12 +52,12 @@ TEST_F(OptionsTest, PonderValuesAreCaseSensitive) {
 
 TEST_F(OptionsTest, MoveOnPonderhit) {
     struct Case {
-        const char *value;
+        const char* value;
         int policy;
     };
     const Case cases[] = {{"Never", NEVER},      {"Sometimes", SOMETIMES}, {"Always", ALWAYS},
                           {"always", SOMETIMES}, {"", SOMETIMES},          {"Never ", SOMETIMES}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ponderhit_policy = SOMETIMES;
         handle_setoption(std::string("setoption name Move on Ponderhit value ") + c.value);
         EXPECT_EQ(ponderhit_policy, c.policy) << c.value;
@@ -66,7 +66,7 @@ TEST_F(OptionsTest, MoveOnPonderhit) {
 
 TEST_F(OptionsTest, HashSizeWithinItsRangeOnly) {
     struct Case {
-        const char *value;
+        const char* value;
         uint64_t megabytes; // of the table afterwards, starting from 128
     };
     const Case cases[] = {
@@ -83,7 +83,7 @@ TEST_F(OptionsTest, HashSizeWithinItsRangeOnly) {
         {"99999999999999999999999999", 128},
         {"4294967360", 128},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_hash_size(128);
         handle_setoption(std::string("setoption name Hash value ") + c.value);
         EXPECT_EQ(table_entries(), c.megabytes * ENTRIES_PER_MB) << c.value;

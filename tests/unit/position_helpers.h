@@ -33,14 +33,15 @@ inline std::string placement_text() {
 }
 
 // Everything the engine writes while f runs.
-template <typename F> std::string output_of(F f) {
+template <typename F>
+std::string output_of(F f) {
     testing::internal::CaptureStdout();
     f();
     return testing::internal::GetCapturedStdout();
 }
 
 // Sets up a FEN and returns the diagnostic lines it produced.
-inline std::string set_fen(const std::string &fen) {
+inline std::string set_fen(const std::string& fen) {
     return output_of([&] { parse_fen(fen); });
 }
 

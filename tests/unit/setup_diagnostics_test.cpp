@@ -10,9 +10,9 @@ using helpers::set_fen;
 
 namespace {
 
-std::string lines(std::initializer_list<const char *> reasons) {
+std::string lines(std::initializer_list<const char*> reasons) {
     std::string text;
-    for (const char *r : reasons)
+    for (const char* r : reasons)
         text += std::string("error positional: ") + r + "\n";
     return text;
 }
@@ -21,7 +21,7 @@ std::string lines(std::initializer_list<const char *> reasons) {
 
 TEST(SetupDiagnostics, ExactTextsInTheirOrder) {
     struct Case {
-        const char *fen;
+        const char* fen;
         std::string expected;
         bool searchable;
     };
@@ -58,7 +58,7 @@ TEST(SetupDiagnostics, ExactTextsInTheirOrder) {
                 "pawn rank one or eight", "illegal castling"}),
          false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(set_fen(c.fen), c.expected) << c.fen;
         EXPECT_EQ(position_searchable, c.searchable) << c.fen;
         // The position is kept whatever it failed.
@@ -69,7 +69,7 @@ TEST(SetupDiagnostics, ExactTextsInTheirOrder) {
 TEST(SetupDiagnostics, FailedCastlingRightsAreDropped) {
     // Each right needs its king and rook at home; the others stay.
     struct Case {
-        const char *fen;
+        const char* fen;
         int rights;
     };
     const Case cases[] = {
@@ -81,7 +81,7 @@ TEST(SetupDiagnostics, FailedCastlingRightsAreDropped) {
         // A Black rook in White's corner does not count.
         {"r3k2r/8/8/8/8/8/8/R3K2r w KQkq - 0 1", 14},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(set_fen(c.fen), "error positional: illegal castling\n") << c.fen;
         EXPECT_EQ(current().castling, c.rights) << c.fen;
     }
@@ -89,7 +89,7 @@ TEST(SetupDiagnostics, FailedCastlingRightsAreDropped) {
 
 TEST(SetupDiagnostics, MaterialBeyondTheTableIsMarked) {
     struct Case {
-        const char *fen;
+        const char* fen;
         bool outside;
     };
     const Case cases[] = {
@@ -102,7 +102,7 @@ TEST(SetupDiagnostics, MaterialBeyondTheTableIsMarked) {
         {"1bb1k3/8/8/8/8/8/8/4K3 w - - 0 1", false},
         {"b1b1k3/8/8/8/8/8/8/4K3 w - - 0 1", true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_fen(c.fen);
         EXPECT_EQ((current().material_index & MATERIAL_OUTSIDE_TABLE) != 0, c.outside) << c.fen;
     }
