@@ -9,7 +9,9 @@
 #include "search/tt.h"
 #include "uci/command_loop.h"
 #include "uci/fen.h"
+#include "uci/new_game.h"
 #include "uci/options.h"
+#include "uci/setup_position.h"
 
 using helpers::output_of;
 using helpers::placement_text;
@@ -122,5 +124,23 @@ TEST(Dispatch, IdleCommands) {
     EXPECT_EQ(trans_table[8].lock, 0u);
     EXPECT_EQ(pv_table[8].key, 0u);
     EXPECT_EQ(tt_age, 0);
+    new_game_pending = false;
+}
+
+TEST(NewGame, WithoutClearingKeepsTheTablesExceptInThe32BitBuild) {
+    history_table[W_KNIGHT][F3] = 5;
+    gain_table[W_KNIGHT][0x1ff] = 7;
+    trans_table[8].lock = 123;
+    helpers::set_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    new_game(false);
+    EXPECT_EQ(placement_text(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_TRUE(position.white_to_move);
+    EXPECT_EQ(current().castling, 15);
+    EXPECT_TRUE(position_ready);
+    const bool cleared = is_32bit_build;
+    EXPECT_EQ(history_table[W_KNIGHT][F3], cleared ? HISTORY_RESET : 5);
+    EXPECT_EQ(gain_table[W_KNIGHT][0x1ff], cleared ? 0 : 7);
+    EXPECT_EQ(trans_table[8].lock, cleared ? 0u : 123u);
+    new_game(true);
     new_game_pending = false;
 }
