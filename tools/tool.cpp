@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/position.h"
 #include "eval/attack_sets.h"
+#include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "movegen/perft.h"
 #include "movegen/see.h"
 #include "platform/platform.h"
@@ -92,6 +95,29 @@ int run_see(std::string_view word) {
     return 0;
 }
 
+void print_pawn_entry() {
+    const PawnEntry& p = probe_pawn_hash();
+    print("pawns %d %d", opening_of(p.score), ending_of(p.score));
+    print("shelter %d %d", opening_of(p.white_shelter), opening_of(p.black_shelter));
+    print("passed 0x%02x 0x%02x", p.white_passed_files, p.black_passed_files);
+    print("files 0x%02x 0x%02x 0x%02x", p.white_files, p.black_files, p.open_files);
+    print("draw_weight %d %d", p.white_draw_weight, p.black_draw_weight);
+}
+
+void print_attack_sets() {
+    const PlyState& s = current();
+    const std::pair<const char*, Bitboard> sets[] = {
+        {"white_attacks", s.white_attacks},
+        {"black_attacks", s.black_attacks},
+        {"white_discoverers", s.white_discoverers},
+        {"black_discoverers", s.black_discoverers},
+        {"white_king_checkers", s.white_king_checkers},
+        {"black_king_checkers", s.black_king_checkers},
+    };
+    for (auto [name, set] : sets)
+        print("%s 0x%016" PRIx64, name, set);
+}
+
 int run_eval() {
     const PlyState& state = current();
     print("hash_key 0x%016" PRIx64, state.hash_key);
@@ -101,6 +127,12 @@ int run_eval() {
     print("material value %d scale %d flags 0x%02x", m.value, m.scale, m.flags);
     print("phase %d", int(state.material_index & MATERIAL_PHASE_MASK));
     print("pst %d %d", opening_of(state.pst_score), ending_of(state.pst_score));
+    print_pawn_entry();
+    // A fresh full evaluation, not the cached one of the set-up.
+    clear_eval_cache();
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
+    print_attack_sets();
+    print("eval %d", int(current().eval));
     return 0;
 }
 

@@ -62,7 +62,7 @@ TEST(Tool, ExchangeTest) {
         EXPECT_EQ(last_line(run_tool({"see", c.move, c.fen})), c.answer) << c.move << " " << c.fen;
 }
 
-TEST(Tool, EvalPrintsKeysMaterialAndPieceSquareSum) {
+TEST(Tool, EvalPrintsTheTermsAndTheScore) {
     std::vector<std::string> lines = lines_of(run_tool({"eval"}));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0].rfind("hash_key 0x", 0), 0u);
@@ -73,4 +73,20 @@ TEST(Tool, EvalPrintsKeysMaterialAndPieceSquareSum) {
     EXPECT_EQ(lines[3], "material value 0 scale 128 flags 0x03");
     EXPECT_EQ(lines[4], "phase 32");
     EXPECT_EQ(lines[5], "pst 0 0");
+    EXPECT_EQ(lines[11], "white_attacks 0x0000000000ffff7e");
+    EXPECT_EQ(lines.back(), "eval 0");
+}
+
+TEST(Tool, EvalOfAMirroredPositionIsTheSame) {
+    // Colours swapped and the board turned upside down, side to move's view.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+         "rnbqk2r/pppp1ppp/5n2/2b1p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 4 4"},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/4p1p1/8/1r3P1K/kp5R/3P4/2P5/8 b - - 0 1"},
+    };
+    for (auto [fen, mirrored] : pairs) {
+        std::string eval = last_line(run_tool({"eval", fen}));
+        EXPECT_EQ(eval.rfind("eval ", 0), 0u);
+        EXPECT_EQ(eval, last_line(run_tool({"eval", mirrored}))) << fen;
+    }
 }
