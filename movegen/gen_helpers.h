@@ -5,6 +5,7 @@
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/side.h"
+#include "movegen/capture_order.h"
 
 inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
 inline constexpr Bitboard FILE_H = FILE_A << 7;
@@ -124,6 +125,20 @@ inline ScoredMove* put_each(ScoredMove* list, Square from, Bitboard to_set) {
     while (to_set) {
         *list = make_move_code(from, pop_lsb(to_set));
         ++list;
+    }
+    return list;
+}
+
+// Moves of every piece of from_set onto attacks(from) & to_set, ascending
+// origin, ascending destination, each scored by the piece's row of the
+// capture-order table against whatever stands on the destination.
+template <typename Attacks>
+ScoredMove* scored_piece_moves(ScoredMove* list, Bitboard from_set, Bitboard to_set,
+                               Attacks attacks) {
+    while (from_set) {
+        const Square from = pop_lsb(from_set);
+        list = put_all(list, from, attacks(from) & to_set,
+                       capture_order_tables[position.piece_on[from]]);
     }
     return list;
 }
