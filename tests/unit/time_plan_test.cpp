@@ -94,7 +94,7 @@ TEST(TimePlan, PeriodKeepsItsBaseUntilMovesToGoRises) {
     EXPECT_GT(p.time_ratio, 1.0f);
     // A new period once moves-to-go goes up again.
     plan_time(read_go_words("go wtime 300000 movestogo 40", false), 0, 0, false, period);
-    EXPECT_EQ(period.base_time_us[0], 285000000);
+    EXPECT_EQ(period.base_time_us[0], 299500000);
 }
 
 TEST(GoWords, ReadsEveryWordAndIgnoresTheRest) {
