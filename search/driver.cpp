@@ -180,6 +180,7 @@ void search_go() {
     ponder_move = 0;
     best_move = 0;
     white_nodes = black_nodes = null_nodes = 0;
+    root_moves[0] = 0;
     rebuild_key_history();
     compact_stack();
     tt_next_age();
@@ -197,6 +198,8 @@ void search_go() {
     searching = false;
     previous_depth = depth_reached;
     unwind_to_root();
+    // Stopped before the first move had a score: any legal move beats none.
+    if (best_move == 0 && root_moves[0] != 0) best_move = root_moves[0] & MOVE_MASK;
     if ((is_32bit_build && best_move != 0) || depth_reached > 18)
         search_report.pv_line(now_us() - search_start_us, -32767, best_score, 32767);
     search_report.bestmove_line();
