@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "board/position.h"
+#include "platform/platform.h"
 #include "search/control.h"
+#include "search/driver.h"
 #include "uci/options.h"
+#include "uci/setup_position.h"
 #include "uci/text.h"
 
 float time_ratio = 1.0f;
@@ -177,4 +180,16 @@ void parse_go(std::string_view line) {
     extension_used = false;
     cpuload_pending = true;
     last_info_time_us = 0;
+}
+
+void handle_go(const char* line) {
+    parse_go(line);
+    if (!position_ready) return;
+    // Without one king a side, or with the side that has moved in check, there
+    // is no game to search; the controller still gets its answer.
+    if (!position_searchable) {
+        write_line("bestmove NULL");
+        return;
+    }
+    search_go();
 }

@@ -47,3 +47,6 @@ extern TimePeriod time_period;
 
 // Reads the go line into the search limits.
 void parse_go(std::string_view line);
+
+// The whole command line, starting with "go": plans, searches, answers.
+void handle_go(const char* line);
