@@ -136,14 +136,16 @@ public:
         }
     }
 
-    // Lines sent while a search without limits runs: all but stop, quit and
-    // ucinewgame, which end it.
+    // Lines sent while a search without limits runs. None of them may end it
+    // (stop, quit, ucinewgame, ponderhit), and none may start one should it
+    // end by itself (a small position is searched out quickly): these are
+    // dropped while it runs.
     std::string busy_line() {
-        switch (below(6)) {
+        switch (below(5)) {
         case 0: return "isready";
-        case 1: return bounded_go();
-        case 2: return junk(below(40));
-        default: return idle_line() == "ucinewgame" ? "ponderhit" : position();
+        case 1: return junk(below(40));
+        case 2: return setoption();
+        default: return position();
         }
     }
 
@@ -199,7 +201,7 @@ TEST(Fuzz, CommandStreamsNeverBreakTheEngine) {
             engine.sync(0);
         } else {
             // A search without limits, busy input, then stop.
-            engine.send(g.chance(50) ? "go infinite" : "go ponder wtime 100 btime 100");
+            engine.send("go infinite");
             for (int i = g.below(8); i > 0; --i, ++sent) engine.send(g.busy_line());
             engine.send("stop");
             sent += 2;
