@@ -202,10 +202,21 @@ TEST(Fuzz, CommandStreamsNeverBreakTheEngine) {
         } else {
             // A search without limits, busy input, then stop.
             engine.send("go infinite");
-            for (int i = g.below(8); i > 0; --i, ++sent) engine.send(g.busy_line());
+            int readies = 0;
+            for (int i = g.below(8); i > 0; --i, ++sent) {
+                const std::string line = g.busy_line();
+                readies += line == "isready";
+                engine.send(line);
+            }
             engine.send("stop");
             sent += 2;
-            engine.sync(1);
+            const auto lines = engine.until("bestmove", 20s);
+            ASSERT_FALSE(lines.empty());
+            ASSERT_EQ(lines.back().rfind("bestmove", 0), 0u) << "no result after stop";
+            int answered = 0;
+            for (const auto& l : lines) answered += l == "readyok";
+            EXPECT_EQ(answered, readies);
+            engine.sync(0);
         }
     }
     engine.send("quit");
