@@ -136,15 +136,15 @@ public:
         }
     }
 
-    // Lines sent while a search without limits runs. None of them may end it
+    // Lines sent while a search without limits runs (isready during a search
+    // is a test of its own). None of them may end it
     // (stop, quit, ucinewgame, ponderhit), and none may start one should it
     // end by itself (a small position is searched out quickly): these are
     // dropped while it runs.
     std::string busy_line() {
-        switch (below(5)) {
-        case 0: return "isready";
-        case 1: return junk(below(40));
-        case 2: return setoption();
+        switch (below(4)) {
+        case 0: return junk(below(40));
+        case 1: return setoption();
         default: return position();
         }
     }
@@ -202,20 +202,12 @@ TEST(Fuzz, CommandStreamsNeverBreakTheEngine) {
         } else {
             // A search without limits, busy input, then stop.
             engine.send("go infinite");
-            int readies = 0;
-            for (int i = g.below(8); i > 0; --i, ++sent) {
-                const std::string line = g.busy_line();
-                readies += line == "isready";
-                engine.send(line);
-            }
+            for (int i = g.below(8); i > 0; --i, ++sent) engine.send(g.busy_line());
             engine.send("stop");
             sent += 2;
             const auto lines = engine.until("bestmove", 20s);
             ASSERT_FALSE(lines.empty());
             ASSERT_EQ(lines.back().rfind("bestmove", 0), 0u) << "no result after stop";
-            int answered = 0;
-            for (const auto& l : lines) answered += l == "readyok";
-            EXPECT_EQ(answered, readies);
             engine.sync(0);
         }
     }
