@@ -1,0 +1,133 @@
+// Pieces the node searches share: the White/Black twins of the lower layers
+// bound to the side template, playing a move with its legality test, the
+// selection scan over a move list and the history and killer bookkeeping.
+#pragma once
+
+#include "board/make.h"
+#include "board/position.h"
+#include "board/side.h"
+#include "board/types.h"
+#include "eval/evaluate.h"
+#include "movegen/captures.h"
+#include "movegen/checks.h"
+#include "movegen/evasions.h"
+#include "movegen/quiet.h"
+#include "movegen/see.h"
+
+// The twin of each service for the side Us.
+template <Colour Us> inline void make_for(Move m) {
+    if constexpr (Us == White)
+        make_white(m);
+    else
+        make_black(m);
+}
+template <Colour Us> inline void unmake_for(Move m) {
+    if constexpr (Us == White)
+        unmake_white(m);
+    else
+        unmake_black(m);
+}
+template <Colour Us> inline ScoredMove *captures_for(ScoredMove *list, Bitboard targets) {
+    if constexpr (Us == White)
+        return generate_captures_white(list, targets);
+    else
+        return generate_captures_black(list, targets);
+}
+template <Colour Us> inline ScoredMove *evasions_for(ScoredMove *list, Bitboard targets) {
+    if constexpr (Us == White)
+        return generate_evasions_white(list, targets);
+    else
+        return generate_evasions_black(list, targets);
+}
+template <Colour Us> inline ScoredMove *checks_for(ScoredMove *list, Bitboard targets) {
+    if constexpr (Us == White)
+        return generate_checks_white(list, targets);
+    else
+        return generate_checks_black(list, targets);
+}
+template <Colour Us> inline ScoredMove *gain_moves_for(ScoredMove *list, int threshold) {
+    if constexpr (Us == White)
+        return generate_gain_white(list, threshold);
+    else
+        return generate_gain_black(list, threshold);
+}
+template <Colour Us> inline bool see_for(Move m) {
+    if constexpr (Us == White)
+        return see_white(m);
+    else
+        return see_black(m);
+}
+
+// Squares of one enemy piece code.
+template <Colour Us> inline Bitboard their(PieceCode white_code) {
+    return position.bitboards[white_code | Side<Side<Us>::them>::colour_bit];
+}
+template <Colour Us> inline Bitboard their_minors() {
+    return their<Us>(W_KNIGHT) | their<Us>(W_LIGHT_BISHOP) | their<Us>(W_DARK_BISHOP);
+}
+
+// Makes the move and evaluates the new position with the parent's window.
+// False (and the move is taken back) when it leaves the mover's king attacked.
+template <Colour Us> inline bool play(Move m, Score lower, Score upper) {
+    make_for<Us>(m);
+    evaluate(lower, upper, m);
+    if (Side<Us>::king_checkers(current()) == 0) return true;
+    unmake_for<Us>(m);
+    return false;
+}
+
+// After play: the opponent, now to move, is in check.
+template <Colour Us> inline bool gives_check() {
+    return Side<Us>::their_king_checkers(current()) != 0;
+}
+
+// Moves the largest remaining entry (unsigned) to *next and returns it; the
+// list ends with a 0 at end.
+inline ScoredMove select_best(ScoredMove *next, ScoredMove *end) {
+    ScoredMove *best = next;
+    for (ScoredMove *p = next + 1; p < end; ++p)
+        if (*p > *best) best = p;
+    ScoredMove m = *best;
+    *best = *next;
+    *next = m;
+    return m;
+}
+
+// Gives the entry of the hash move the top ordering bits.
+inline void raise_hash_move(ScoredMove *begin, ScoredMove *end, uint32_t hash_move,
+                            ScoredMove top_bits) {
+    if (hash_move == 0) return;
+    for (ScoredMove *p = begin; p < end; ++p)
+        if ((*p & MOVE_MASK) == hash_move) *p |= top_bits;
+}
+
+// A move that neither captures (the child's captured piece) nor has a kind
+// with bit 13 or 14 (en passant, promotions). Castling counts as quiet.
+// Read while the move is still made.
+inline bool is_quiet_made(Move m) { return current().captured == 0 && (m & 0x6000) == 0; }
+
+// History steps are depth / 256 of the way; deeper than 256 half-plies would
+// step past the ends of the 16-bit range.
+inline int history_weight(int depth) { return depth < 0 ? 0 : depth > 256 ? 256 : depth; }
+
+// A quiet move that caused a cut-off: its history rises with the depth, and
+// it becomes the node's first killer.
+inline void reward_quiet(Move m, PieceCode piece, int depth) {
+    uint16_t &h = history_table[piece][move_to(m)];
+    h = uint16_t(h + ((0xFF00 - h) * history_weight(depth)) / 256);
+    PlyState &s = current();
+    Move m15 = Move(m & MOVE_MASK);
+    if (m15 != s.killer1) {
+        s.killer2 = s.killer1;
+        s.killer1 = m15;
+    }
+}
+
+// A quiet move that failed low loses history.
+inline void punish_quiet(Move m, PieceCode piece, int depth) {
+    uint16_t &h = history_table[piece][move_to(m)];
+    h = uint16_t(h - (h * history_weight(depth)) / 256);
+}
+
+// 2^e for the depth-scaled margins; 0 below 2^0 (depths the callers never pass).
+inline int pow2(int e) { return e < 0 ? 0 : e > 30 ? 1 << 30 : 1 << e; }
