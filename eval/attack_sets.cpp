@@ -1,0 +1,113 @@
+#include "eval/attack_sets.h"
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/geometry.h"
+#include "board/position.h"
+#include "board/side.h"
+
+uint8_t pinner_square[64];
+uint8_t black_pinner_square[64];
+
+namespace {
+
+template <int Offset> constexpr Bitboard shifted(Bitboard b) {
+    if constexpr (Offset > 0)
+        return b << Offset;
+    else
+        return b >> -Offset;
+}
+
+constexpr Bitboard A_FILE = 0x0101010101010101ULL;
+constexpr Bitboard H_FILE = 0x8080808080808080ULL;
+
+template <Colour Us> uint8_t *pinners() {
+    if constexpr (Us == White)
+        return pinner_square;
+    else
+        return black_pinner_square;
+}
+
+// Attacks of our slider on s (already in A) either hit their king or, when it
+// stands on an empty-board line of that kind, meet the king's own attacks of
+// the same kind on a single blocker in between.
+template <Colour Us>
+inline void note_blocker(Square s, Bitboard slider_attacks, Bitboard king_attacks_same_kind,
+                         PlyState &st) {
+    const Bitboard blocker = slider_attacks & king_attacks_same_kind;
+    Side<Us>::discoverers(st) |= blocker;
+    if (blocker) pinners<Us>()[lsb(blocker)] = uint8_t(s);
+}
+
+template <Colour Us> void add_piece_attacks(PlyState &st) {
+    using S = Side<Us>;
+    const Square king = S::their_king_square();
+    const Bitboard king_bit = bit(king);
+    const Bitboard king_diagonals = bishop_attacks(king);
+    const Bitboard king_orthogonals = rook_attacks(king);
+    Bitboard &attacks = S::attacks(st);
+    Bitboard &checkers = S::their_king_checkers(st);
+    const Bitboard *pieces = position.bitboards;
+
+    for (Bitboard b = pieces[S::knight]; b;) {
+        const Square s = pop_lsb(b);
+        attacks |= knight_attacks[s];
+        if (knight_attacks[s] & king_bit) checkers |= bit(s);
+    }
+    for (Bitboard b = pieces[S::light_bishop] | pieces[S::dark_bishop]; b;) {
+        const Square s = pop_lsb(b);
+        const Bitboard a = bishop_attacks(s);
+        attacks |= a;
+        if (a & king_bit)
+            checkers |= bit(s);
+        else if (bishop_lines[s] & king_bit)
+            note_blocker<Us>(s, a, king_diagonals, st);
+    }
+    for (Bitboard b = pieces[S::rook]; b;) {
+        const Square s = pop_lsb(b);
+        const Bitboard a = rook_attacks(s);
+        attacks |= a;
+        if (a & king_bit)
+            checkers |= bit(s);
+        else if (rook_lines[s] & king_bit)
+            note_blocker<Us>(s, a, king_orthogonals, st);
+    }
+    for (Bitboard b = pieces[S::queen]; b;) {
+        const Square s = pop_lsb(b);
+        const Bitboard diagonal = bishop_attacks(s), orthogonal = rook_attacks(s);
+        attacks |= diagonal | orthogonal;
+        if ((diagonal | orthogonal) & king_bit)
+            checkers |= bit(s);
+        else if (bishop_lines[s] & king_bit)
+            note_blocker<Us>(s, diagonal, king_diagonals, st);
+        else if (rook_lines[s] & king_bit)
+            note_blocker<Us>(s, orthogonal, king_orthogonals, st);
+    }
+}
+
+template <Colour Us> void add_pawn_attacks(PlyState &st) {
+    using S = Side<Us>;
+    const Bitboard pawns = position.bitboards[S::pawn];
+    S::attacks(st) |=
+        shifted<S::capture_left>(pawns & ~A_FILE) | shifted<S::capture_right>(pawns & ~H_FILE);
+    // Our pawns that attack their king stand where one of their pawns on the
+    // king's square would capture.
+    S::their_king_checkers(st) |= pawns & S::their_pawn_attacks()[S::their_king_square()];
+}
+
+} // namespace
+
+void compute_attacks() {
+    PlyState &st = current();
+    const Square white_king = position.white_king_square, black_king = position.black_king_square;
+    st.white_discoverers = 0;
+    st.black_discoverers = 0;
+    st.white_attacks = king_attacks[white_king];
+    st.black_king_checkers = (king_attacks[white_king] & bit(black_king)) ? bit(white_king) : 0;
+    st.black_attacks = king_attacks[black_king];
+    st.white_king_checkers = (king_attacks[black_king] & bit(white_king)) ? bit(black_king) : 0;
+    add_piece_attacks<White>(st);
+    add_piece_attacks<Black>(st);
+    add_pawn_attacks<White>(st);
+    add_pawn_attacks<Black>(st);
+}
