@@ -66,6 +66,12 @@ template <Colour Us> inline Bitboard their_minors() {
     return their<Us>(W_KNIGHT) | their<Us>(W_LIGHT_BISHOP) | their<Us>(W_DARK_BISHOP);
 }
 
+// The side to move has a piece other than king and pawns (the material flag
+// that also allows its null move).
+template <Colour Us> inline bool has_pieces() {
+    return (current().material_flags & Side<Us>::null_move_flag) != 0;
+}
+
 // Makes the move and evaluates the new position with the parent's window.
 // False (and the move is taken back) when it leaves the mover's king attacked.
 template <Colour Us> inline bool play(Move m, Score lower, Score upper) {
