@@ -107,33 +107,5 @@ inline void raise_hash_move(ScoredMove *begin, ScoredMove *end, uint32_t hash_mo
         if ((*p & MOVE_MASK) == hash_move) *p |= top_bits;
 }
 
-// A move that neither captures (the child's captured piece) nor has a kind
-// with bit 13 or 14 (en passant, promotions). Castling counts as quiet.
-// Read while the move is still made.
-inline bool is_quiet_made(Move m) { return current().captured == 0 && (m & 0x6000) == 0; }
-
-// History steps are depth / 256 of the way; deeper than 256 half-plies would
-// step past the ends of the 16-bit range.
-inline int history_weight(int depth) { return depth < 0 ? 0 : depth > 256 ? 256 : depth; }
-
-// A quiet move that caused a cut-off: its history rises with the depth, and
-// it becomes the node's first killer.
-inline void reward_quiet(Move m, PieceCode piece, int depth) {
-    uint16_t &h = history_table[piece][move_to(m)];
-    h = uint16_t(h + ((0xFF00 - h) * history_weight(depth)) / 256);
-    PlyState &s = current();
-    Move m15 = Move(m & MOVE_MASK);
-    if (m15 != s.killer1) {
-        s.killer2 = s.killer1;
-        s.killer1 = m15;
-    }
-}
-
-// A quiet move that failed low loses history.
-inline void punish_quiet(Move m, PieceCode piece, int depth) {
-    uint16_t &h = history_table[piece][move_to(m)];
-    h = uint16_t(h - (h * history_weight(depth)) / 256);
-}
-
 // 2^e for the depth-scaled margins; 0 below 2^0 (depths the callers never pass).
 inline int pow2(int e) { return e < 0 ? 0 : e > 30 ? 1 << 30 : 1 << e; }

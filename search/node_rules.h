@@ -38,8 +38,9 @@ inline bool is_repetition() {
 
 inline bool is_draw() { return fifty_move_draw() || is_repetition(); }
 
-// A node may make a move only while the record it fills and the key it
-// pushes both exist; at the last record it answers with its static score.
+// A node may make a move only while the record it fills, the record above
+// that (the child's move slot) and the key it pushes all exist; at the last
+// records it answers with its static score instead of searching deeper.
 inline bool stack_exhausted() {
-    return ply_index() >= PLY_STACK_SIZE - 1 || key_history_top >= KEY_HISTORY_SIZE - 1;
+    return ply_index() >= PLY_STACK_SIZE - 2 || key_history_top >= KEY_HISTORY_SIZE - 1;
 }
