@@ -25,7 +25,7 @@ template <Colour Us, bool Exclude> Score all_check_node(Score beta, int depth, u
     while (ScoredMove entry = walk.next()) {
         const Move m = Move(entry & MOVE_MASK);
         if (Exclude && m == skipped) continue;
-        if (beta > 0 && reverses_own_move(m)) {
+        if (is_reverse_move(beta, m)) {
             ++count;
             best = std::max(best, 0);
             continue;
@@ -40,8 +40,8 @@ template <Colour Us, bool Exclude> Score all_check_node(Score beta, int depth, u
             const int f = phase_extension(current());
             v = beta;
             // Later evasions are tried a little shallower first.
-            if (count > 0) v = -child_with_cut<Them>(1 - beta, depth - 2 + f - std::min(count, 2));
-            if (v >= beta) v = -child_with_cut<Them>(1 - beta, depth - 2 + f);
+            if (count > 0) v = nonpv_child<Us, false>(beta, depth - 2 + f - std::min(count, 2));
+            if (v >= beta) v = nonpv_child<Us, false>(beta, depth - 2 + f);
         }
         unmake_for<Us>(m);
 

@@ -1,6 +1,6 @@
 // What the searches of positions in check share: the table probe of their
-// entry, the walk over the hash move and then every evasion, the phase
-// extension, and the reverse-move test.
+// entry, the walk over the hash move and then every evasion, and the phase
+// extension.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "movegen/picker.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
+#include "search/nonpv_node.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -19,24 +20,12 @@
 inline constexpr Score CHECK_EVAL_MARGIN = 300;
 inline constexpr Score LOW_EVAL_MARGIN = 150;
 
-// The node's move slot: the move field of the record that make fills next.
-inline Move &move_slot() { return (position.ply_state + 1)->move; }
-
 // Evasions into a position with this much material left (knights and bishops
 // 1, rooks 3, queens 6) are searched half a ply deeper.
 inline constexpr int EVASION_PHASE = 18;
 inline int phase_of(const PlyState &s) { return int(s.material_index & 0xff); }
 inline int phase_extension(const PlyState &child) {
     return phase_of(child) >= EVASION_PHASE ? 1 : 0;
-}
-
-// The move takes the piece straight back to where it stood before this
-// side's previous move, to an empty square. Such a move gives the opponent
-// the position he had two plies ago, so it is scored as a draw unsearched.
-inline bool reverses_own_move(Move m) {
-    const PlyState &s = current();
-    if (s.reversible < 2 || position.piece_on[move_to(m)] != EMPTY) return false;
-    return (position.ply_state - 1)->move == uint32_t(move_to(m) * 64 + move_from(m));
 }
 
 // Which in-check node probes: the cut node trusts no lower bound of an all
@@ -119,19 +108,3 @@ template <Colour Us> class EvasionWalk {
     ScoredMove *cursor_ = nullptr;
     MoveList list_;
 };
-
-// floor(log2(x)) for x >= 1.
-inline int floor_log2(unsigned x) { return 31 - __builtin_clz(x | 1); }
-
-// Searches of a child not in check, by its depth: the quiescence search at 1
-// half ply or less, the shallow search up to 7, then the given node kind.
-template <Colour Them> inline Score child_with_cut(Score beta, int depth) {
-    if (depth <= 1) return qsearch<Them>(beta, 0);
-    if (depth <= 7) return search_low<Them>(beta, depth);
-    return search_cut<Them>(beta, depth);
-}
-template <Colour Them> inline Score child_with_all(Score beta, int depth) {
-    if (depth <= 1) return qsearch<Them>(beta, 0);
-    if (depth <= 7) return search_low<Them>(beta, depth);
-    return search_all<Them>(beta, depth);
-}

@@ -44,7 +44,7 @@ template <Colour Us> Score search_cut_check(Score beta, int depth) {
     while (ScoredMove entry = walk.next()) {
         const Move m = Move(entry & MOVE_MASK);
         if (!walk.at_hash_move()) se = 0;
-        if (beta > 0 && reverses_own_move(m)) {
+        if (is_reverse_move(beta, m)) {
             ++count;
             best = std::max(best, 0);
             continue;
@@ -60,10 +60,10 @@ template <Colour Us> Score search_cut_check(Score beta, int depth) {
             const int f = phase_extension(current());
             v = beta;
             if (count > 0) {
-                const int late = depth > 8 ? floor_log2(unsigned(depth - 7)) : 0;
-                v = -child_with_all<Them>(1 - beta, depth - 3 + f - std::min(count, 2) - late);
+                const int late = depth > 8 ? floor_log2(depth - 7) : 0;
+                v = nonpv_child<Us, true>(beta, depth - 3 + f - std::min(count, 2) - late);
             }
-            if (v >= beta) v = -child_with_all<Them>(1 - beta, depth - 2 + (se != 0 ? se : f));
+            if (v >= beta) v = nonpv_child<Us, true>(beta, depth - 2 + (se != 0 ? se : f));
         }
         unmake_for<Us>(m);
 
@@ -100,7 +100,7 @@ template <Colour Us> Score search_low_check(Score beta, int depth) {
     EvasionWalk<Us> walk(hash_move, true);
     while (ScoredMove entry = walk.next()) {
         const Move m = Move(entry & MOVE_MASK);
-        if (beta > 0 && reverses_own_move(m)) {
+        if (is_reverse_move(beta, m)) {
             best = std::max(best, 0);
             continue;
         }

@@ -1,13 +1,10 @@
 // Exclusion searches: is a node's hash move singular? They search the node as
 // an all node with that one move left out, under a key of their own, and
 // tell whether every other move stays below a lowered beta.
-#include <cmath>
-
 #include "board/keys.h"
 #include "eval/material.h"
 #include "search/all_check.h"
 #include "search/check_node.h"
-#include "search/passed_pawn.h"
 #include "search/search.h"
 
 template <Colour Us> uint64_t exclusion_key(uint32_t excluded) {
@@ -18,25 +15,12 @@ template <Colour Us> uint64_t exclusion_key(uint32_t excluded) {
 
 namespace {
 
-// How much shallower the null move searches: more the further the static
-// score stands above beta.
-int null_reduction(int depth, Score surplus) {
-    if constexpr (is_32bit_build) {
-        const double c = surplus < 1 ? 1 : surplus > 225 ? 225 : surplus;
-        const double r = std::max(8.0, 0.18 * depth + 3.1) + 0.1 * std::sqrt(c);
-        return int(std::min(double(depth), r));
-    } else {
-        return 8 + std::min(surplus, 96) / 32;
-    }
-}
-
 // Table probe under the exclusion key: an all node's cut-offs without its
 // flag test. The hash move goes into the move slot.
 template <Colour Us>
 bool probe_exclusion(uint64_t key, Score beta, int depth, Score &value, Move &hash_move) {
     TransEntry *bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
-    const bool has_pieces = current().material_flags & Side<Us>::null_move_flag;
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
         TransEntry &e = bucket[i];
@@ -49,7 +33,7 @@ bool probe_exclusion(uint64_t key, Score beta, int depth, Score &value, Move &ha
         // Without pieces a moveless lower bound may come from a null move
         // that zugzwang makes wrong.
         if (e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta &&
-            (has_pieces || e.move != 0)) {
+            (has_pieces<Us>() || e.move != 0)) {
             e.age = tt_age;
             value = e.lower_value;
             return true;
@@ -79,10 +63,10 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
     Score value = 0;
     if (probe_exclusion<Us>(key, beta, depth, value, hash_move)) return value;
 
-    if (node.eval >= beta && (node.material_flags & Side<Us>::null_move_flag)) {
-        const int nd = depth - null_reduction(depth, node.eval - beta);
+    if (node.eval >= beta && has_pieces<Us>()) {
+        const int nd = depth - null_move_reduction(node.eval - beta, depth);
         make_null_move();
-        const Score v = -child_with_cut<Them>(1 - beta, nd);
+        const Score v = nonpv_child<Us, false>(beta, nd);
         undo_null_move();
         if (v >= beta) {
             if (hash_move == 0) tt_store_lower(key, 0, depth, v);
@@ -106,7 +90,7 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
     while (ScoredMove entry = next_move<Us>(picker)) {
         const Move m = Move(entry & MOVE_MASK);
         if (m == skipped) continue;
-        if (beta > 0 && reverses_own_move(m)) {
+        if (is_reverse_move(beta, m)) {
             ++count;
             continue;
         }
@@ -114,7 +98,7 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
         if (picker.in_quiet_stage() && depth < 20 &&
             !(Side<Us>::discoverers(node) & square_bit[from])) {
             const PieceCode piece = position.piece_on[from];
-            if (count > 5 && !(entry & 0xE000) &&
+            if (count > 5 && !(entry & UNPRUNABLE_BITS) &&
                 node.eval + 6 * pow2(depth - 6) + gain_table[piece][m & 0xfff] <
                     beta + 2 * count + 30) {
                 ++count;
@@ -141,11 +125,11 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
                 ++count;
                 continue;
             }
-            const int full = depth + (passed_pawn_arrived<Us>(m, 5) ? 1 : 0) - 2;
+            const int full = depth + (advanced_passed_pawn<Us>(m, 5) ? 1 : 0) - 2;
             v = beta;
             if (picker.in_quiet_stage() && count >= 3)
-                v = -child_with_cut<Them>(1 - beta, full - floor_log2(unsigned(count + 1)));
-            if (v >= beta) v = -child_with_cut<Them>(1 - beta, full);
+                v = nonpv_child<Us, false>(beta, full - floor_log2(count + 1));
+            if (v >= beta) v = nonpv_child<Us, false>(beta, full);
         }
         unmake_for<Us>(m);
         ++count;

@@ -4,7 +4,6 @@
 #include "eval/evaluate.h"
 #include "search/check_node.h"
 #include "search/control.h"
-#include "search/passed_pawn.h"
 #include "search/search.h"
 
 namespace {
@@ -110,11 +109,11 @@ int singular_extension(Score alpha, Score beta, int depth, int in_check, Move ha
 // 6th or 7th rank, half a ply for a capture, a check, an evasion that keeps
 // much material on the board or a passed pawn reaching the 4th or 5th rank.
 template <Colour Us> int move_extension(Move m, int in_check, bool child_in_check) {
-    if (passed_pawn_arrived<Us>(m, 5)) return 2;
+    if (advanced_passed_pawn<Us>(m, 5)) return 2;
     const PlyState &child = current();
     if (child.captured != 0 || child_in_check) return 1;
     if (in_check && phase_extension(child)) return 1;
-    return passed_pawn_arrived<Us>(m, 3) ? 1 : 0;
+    return advanced_passed_pawn<Us>(m, 3) ? 1 : 0;
 }
 
 // Zero-window test of a move that is not the hash move, by the child's
@@ -157,7 +156,7 @@ template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_
         const Move m = Move(entry & MOVE_MASK);
         const bool is_hash = hash_move != 0 && m == hash_move;
         if (!is_hash) xh = 0;
-        if (alpha > 0 && reverses_own_move(m)) {
+        if (is_reverse_move(alpha, m)) {
             best = std::max(best, 0);
             continue;
         }
