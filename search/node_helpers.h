@@ -8,13 +8,11 @@
 #include "board/side.h"
 #include "board/types.h"
 #include "eval/evaluate.h"
-#include "movegen/captures.h"
-#include "movegen/checks.h"
 #include "movegen/evasions.h"
-#include "movegen/quiet.h"
-#include "movegen/see.h"
+#include "movegen/side_dispatch.h"
 
-// The twin of each service for the side Us.
+// The twins of make, unmake and the evasion generator for the side Us (the
+// other generators are bound in movegen/side_dispatch.h).
 template <Colour Us> inline void make_for(Move m) {
     if constexpr (Us == White)
         make_white(m);
@@ -27,35 +25,11 @@ template <Colour Us> inline void unmake_for(Move m) {
     else
         unmake_black(m);
 }
-template <Colour Us> inline ScoredMove *captures_for(ScoredMove *list, Bitboard targets) {
-    if constexpr (Us == White)
-        return generate_captures_white(list, targets);
-    else
-        return generate_captures_black(list, targets);
-}
-template <Colour Us> inline ScoredMove *evasions_for(ScoredMove *list, Bitboard targets) {
+template <Colour Us> inline ScoredMove *generate_evasions_for(ScoredMove *list, Bitboard targets) {
     if constexpr (Us == White)
         return generate_evasions_white(list, targets);
     else
         return generate_evasions_black(list, targets);
-}
-template <Colour Us> inline ScoredMove *checks_for(ScoredMove *list, Bitboard targets) {
-    if constexpr (Us == White)
-        return generate_checks_white(list, targets);
-    else
-        return generate_checks_black(list, targets);
-}
-template <Colour Us> inline ScoredMove *gain_moves_for(ScoredMove *list, int threshold) {
-    if constexpr (Us == White)
-        return generate_gain_white(list, threshold);
-    else
-        return generate_gain_black(list, threshold);
-}
-template <Colour Us> inline bool see_for(Move m) {
-    if constexpr (Us == White)
-        return see_white(m);
-    else
-        return see_black(m);
 }
 
 // Squares of one enemy piece code.

@@ -15,7 +15,7 @@
 // The move field of the record above the node: make fills it with every move
 // played, the table probe leaves the hash move there, and internal iterative
 // deepening reads back what the inner search left in it.
-inline Move &move_slot() { return (position.ply_state + 1)->move; }
+inline Move &next_move_slot() { return (position.ply_state + 1)->move; }
 
 // The move this side played two plies ago (0 at the bottom of the stack).
 inline Move own_previous_move() { return ply_index() > 0 ? (position.ply_state - 1)->move : 0; }

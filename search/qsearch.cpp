@@ -51,7 +51,7 @@ template <Colour Us> Score qsearch(Score beta, int qdepth) {
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = captures_for<Us>(list, targets);
+    ScoredMove *end = generate_captures_for<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
     for (ScoredMove *next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
@@ -71,7 +71,7 @@ template <Colour Us> Score qsearch(Score beta, int qdepth) {
 
     // Quiet checks, only in the first two plies and when the score is close.
     if (qdepth >= -1 && s.eval >= beta - check_stage_margin(qdepth + 4)) {
-        end = checks_for<Us>(list, targets);
+        end = generate_checks_for<Us>(list, targets);
         for (ScoredMove *p = list; p < end; ++p) {
             const Move m = Move(*p & MOVE_MASK);
             if (!play<Us>(m, beta - 150, beta + 150)) continue;
@@ -117,7 +117,7 @@ template <Colour Us> Score qsearch_check(Score beta, int qdepth) {
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = evasions_for<Us>(list, targets);
+    ScoredMove *end = generate_evasions_for<Us>(list, targets);
     // A forced reply does not use up quiescence depth.
     const int child_qdepth = end - list > 1 ? qdepth - 1 : qdepth;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);

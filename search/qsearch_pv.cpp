@@ -66,7 +66,7 @@ template <Colour Us> bool search_move(PvNode &node, Move m, int child_qdepth) {
 // alpha; they are searched without giving check.
 template <Colour Us> bool positional_stage(PvNode &node, ScoredMove *list) {
     constexpr Colour Them = Side<Us>::them;
-    const ScoredMove *end = gain_moves_for<Us>(list, node.alpha - current().eval);
+    const ScoredMove *end = generate_gain_for<Us>(list, node.alpha - current().eval);
     for (const ScoredMove *p = list; p < end; ++p) {
         const Move m = Move(*p & MOVE_MASK);
         if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) continue;
@@ -106,7 +106,7 @@ template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = captures_for<Us>(list, targets);
+    ScoredMove *end = generate_captures_for<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
     // Captures that fail the exchange test wait in the consumed front of the
     // list, in the order they were put aside.
@@ -129,7 +129,7 @@ template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     }
 
     if (s.eval < node.alpha - check_stage_margin(qdepth + 5)) return node.finish();
-    end = checks_for<Us>(list, targets);
+    end = generate_checks_for<Us>(list, targets);
     for (ScoredMove *p = list; p < end; ++p)
         if (search_move<Us>(node, Move(*p & MOVE_MASK), qdepth - 1)) return node.best;
 
@@ -162,7 +162,7 @@ template <Colour Us> Score qsearch_pv_check(Score alpha, Score beta, int qdepth)
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = evasions_for<Us>(list, targets);
+    ScoredMove *end = generate_evasions_for<Us>(list, targets);
     const int child_qdepth = end - list == 1 ? qdepth : qdepth - 1;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
     for (ScoredMove *next = list; next < end; ++next) {

@@ -34,7 +34,7 @@ LowProbe probe_low(Score beta, int depth) {
         const TransEntry &e = bucket[i];
         if (e.lock != lock) continue;
         if (e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta) {
-            move_slot() = e.move;
+            next_move_slot() = e.move;
             return {true, e.lower_value, 0};
         }
         if (e.upper_depth != 0 && e.upper_depth >= depth && e.upper_value < beta)
@@ -110,7 +110,7 @@ template <Colour Us> Score search_low(Score beta, int depth) {
     if (beta_out_of_range(beta)) return beta_limit(beta);
     PlyState &s = current();
     if (stack_exhausted()) return s.eval;
-    move_slot() = 0;
+    next_move_slot() = 0;
     if (s.eval + 1125 < beta) return beta - 1;
     if (is_draw()) return 0;
 

@@ -37,7 +37,7 @@ template <Colour Us, bool Cut> ProbeResult probe_nonpv(Score beta, int depth) {
         if (e.move != 0 && e.lower_depth > deepest) {
             deepest = e.lower_depth;
             result.hash_move = e.move;
-            move_slot() = e.move;
+            next_move_slot() = e.move;
         }
         if (e.lower_depth >= depth && e.lower_value >= beta &&
             (!Cut || !(e.flags & TT_ALL_LOWER)) && (has_pieces<Us>() || e.move != 0)) {
@@ -127,7 +127,7 @@ template <Colour Us, bool Cut> Score search_cut_or_all(Score beta, int depth) {
     if (beta_out_of_range(beta)) return beta_limit(beta);
     PlyState &s = current();
     if (stack_exhausted()) return s.eval;
-    move_slot() = 0;
+    next_move_slot() = 0;
     if (is_draw()) return 0;
 
     const ProbeResult probe = probe_nonpv<Us, Cut>(beta, depth);
@@ -153,7 +153,7 @@ template <Colour Us, bool Cut> Score search_cut_or_all(Score beta, int depth) {
         if (hash_move == 0 && depth >= 6) {
             const Score v =
                 depth >= 12 ? search_cut<Us>(beta, depth - 4) : search_low<Us>(beta, depth - 4);
-            if (v >= beta) hash_move = move_slot();
+            if (v >= beta) hash_move = next_move_slot();
         }
         if (depth >= 16 && hash_move != 0 && move_is_valid<Us>(hash_move))
             se = singular_extension<Us>(beta, depth, hash_move);
