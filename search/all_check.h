@@ -9,7 +9,7 @@ template <Colour Us, bool Exclude> Score all_check_node(Score beta, int depth, u
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;
-    move_slot() = 0;
+    next_move_slot() = 0;
     if (is_draw()) return 0;
 
     const Move skipped = Move(excluded & MOVE_MASK);

@@ -51,7 +51,7 @@ template <CheckNode Kind> inline CheckProbe probe_check_node(uint64_t key, Score
         if (e.move != 0 && e.lower_depth > deepest) {
             deepest = e.lower_depth;
             r.hash_move = e.move;
-            if constexpr (Kind != CheckNode::Low) move_slot() = e.move;
+            if constexpr (Kind != CheckNode::Low) next_move_slot() = e.move;
         }
         // A depth of 0 means the bound is absent.
         bool lower = e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta;
@@ -91,7 +91,7 @@ template <Colour Us> class EvasionWalk {
         }
         if (stage_ == HASH_SEARCHED) {
             stage_ = LIST;
-            ScoredMove *end = evasions_for<Us>(list_.begin(), ~Bitboard(0));
+            ScoredMove *end = generate_evasions_for<Us>(list_.begin(), ~Bitboard(0));
             order_evasions(list_.begin(), end, hash_, HASH_DROPPED, keep_check_flag_);
             cursor_ = list_.begin();
         }

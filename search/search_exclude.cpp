@@ -28,7 +28,7 @@ bool probe_exclusion(uint64_t key, Score beta, int depth, Score &value, Move &ha
         if (e.move != 0 && e.lower_depth > deepest) {
             deepest = e.lower_depth;
             hash_move = e.move;
-            move_slot() = e.move;
+            next_move_slot() = e.move;
         }
         // Without pieces a moveless lower bound may come from a null move
         // that zugzwang makes wrong.
@@ -53,7 +53,7 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;
-    move_slot() = 0;
+    next_move_slot() = 0;
     if (is_draw()) return 0;
 
     PlyState &node = current();

@@ -30,7 +30,7 @@ PvProbe probe_pv(int depth) {
         if (e.move != 0 && e.lower_depth > deepest_lower) {
             deepest_lower = e.lower_depth;
             r.hash_move = e.move;
-            move_slot() = e.move;
+            next_move_slot() = e.move;
         }
         const bool lower_deeper = e.lower_depth > e.upper_depth;
         const int bound_depth = lower_deeper ? e.lower_depth : e.upper_depth;
@@ -58,8 +58,8 @@ Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move 
     if (hash_move != 0) {
         if (depth < 10 || depth <= deepest_bound + 8) return hash_move;
         if (search_pv<Us>(low, high, depth - 8, in_check) > low) {
-            hash_move = move_slot();
-            if (search_pv<Us>(low, high, depth - 4, in_check) > low) hash_move = move_slot();
+            hash_move = next_move_slot();
+            if (search_pv<Us>(low, high, depth - 4, in_check) > low) hash_move = next_move_slot();
         }
         return hash_move;
     }
@@ -67,9 +67,10 @@ Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move 
     Score v = alpha;
     if (depth >= 10) {
         v = search_pv<Us>(low, high, depth - 8, in_check);
-        if (v > low) hash_move = move_slot();
+        if (v > low) hash_move = next_move_slot();
     }
-    if (v > low && search_pv<Us>(low, high, depth - 4, in_check) > low) hash_move = move_slot();
+    if (v > low && search_pv<Us>(low, high, depth - 4, in_check) > low)
+        hash_move = next_move_slot();
     return hash_move;
 }
 
@@ -78,7 +79,7 @@ Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move 
 // hash move earns when there is next to no choice.
 template <Colour Us> int load_evasions(MovePicker &picker, Move hash_move) {
     picker.start_list();
-    ScoredMove *end = evasions_for<Us>(picker.moves, ~Bitboard(0));
+    ScoredMove *end = generate_evasions_for<Us>(picker.moves, ~Bitboard(0));
     order_evasions(picker.moves, end, hash_move, HASH_FIRST, false);
     const long n = end - picker.moves;
     return n <= 1 ? 2 : n == 2 ? 1 : 0;
@@ -134,7 +135,7 @@ template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_
     if (is_draw()) return 0;
     if (stack_exhausted()) return current().eval;
 
-    move_slot() = 0;
+    next_move_slot() = 0;
     const PvProbe probe = probe_pv(depth);
     if (probe.exact) return probe.value;
     Move hash_move =
@@ -192,7 +193,7 @@ template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_
         }
     }
 
-    move_slot() = best_move_here;
+    next_move_slot() = best_move_here;
     if (best == NO_SCORE) return in_check ? mated_here() : 0;
     if (best_move_here == 0) {
         tt_store_upper(node.hash_key, depth, best);
