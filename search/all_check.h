@@ -5,7 +5,8 @@
 
 #include "search/check_node.h"
 
-template <Colour Us, bool Exclude> Score all_check_node(Score beta, int depth, uint32_t excluded) {
+template <Colour Us, bool Exclude>
+Score all_check_node(Score beta, int depth, uint32_t excluded) {
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;

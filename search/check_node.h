@@ -23,8 +23,8 @@ inline constexpr Score LOW_EVAL_MARGIN = 150;
 // Evasions into a position with this much material left (knights and bishops
 // 1, rooks 3, queens 6) are searched half a ply deeper.
 inline constexpr int EVASION_PHASE = 18;
-inline int phase_of(const PlyState &s) { return int(s.material_index & 0xff); }
-inline int phase_extension(const PlyState &child) {
+inline int phase_of(const PlyState& s) { return int(s.material_index & 0xff); }
+inline int phase_extension(const PlyState& child) {
     return phase_of(child) >= EVASION_PHASE ? 1 : 0;
 }
 
@@ -40,13 +40,14 @@ struct CheckProbe {
     Score value = 0;
 };
 
-template <CheckNode Kind> inline CheckProbe probe_check_node(uint64_t key, Score beta, int depth) {
+template <CheckNode Kind>
+inline CheckProbe probe_check_node(uint64_t key, Score beta, int depth) {
     CheckProbe r;
-    TransEntry *bucket = tt_bucket(key);
+    TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry &e = bucket[i];
+        TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
         if (e.move != 0 && e.lower_depth > deepest) {
             deepest = e.lower_depth;
@@ -71,7 +72,8 @@ template <CheckNode Kind> inline CheckProbe probe_check_node(uint64_t key, Score
 // A hash move an in-check node may play: valid here, and never castling
 // (no evasion castles; such a move can only come from a foreign position
 // whose key matched by chance, and castling out of check is not legal).
-template <Colour Us> inline Move usable_evasion_hash(Move hash_move) {
+template <Colour Us>
+inline Move usable_evasion_hash(Move hash_move) {
     if (hash_move == 0 || move_kind(hash_move) == MOVE_CASTLE) return 0;
     return move_is_valid<Us>(hash_move) ? hash_move : 0;
 }
@@ -79,7 +81,8 @@ template <Colour Us> inline Move usable_evasion_hash(Move hash_move) {
 // The moves of an in-check node: the hash move alone first, then, once it
 // has been searched, every evasion (all 64 squares as target) ordered by the
 // killers and history, the hash move dropped. Returns 0 at the end.
-template <Colour Us> class EvasionWalk {
+template <Colour Us>
+class EvasionWalk {
   public:
     EvasionWalk(Move hash_move, bool keep_check_flag)
         : hash_(hash_move), keep_check_flag_(keep_check_flag) {}
@@ -91,7 +94,7 @@ template <Colour Us> class EvasionWalk {
         }
         if (stage_ == HASH_SEARCHED) {
             stage_ = LIST;
-            ScoredMove *end = generate_evasions_for<Us>(list_.begin(), ~Bitboard(0));
+            ScoredMove* end = generate_evasions_for<Us>(list_.begin(), ~Bitboard(0));
             order_evasions(list_.begin(), end, hash_, HASH_DROPPED, keep_check_flag_);
             cursor_ = list_.begin();
         }
@@ -105,6 +108,6 @@ template <Colour Us> class EvasionWalk {
     Stage stage_ = HASH;
     Move hash_;
     bool keep_check_flag_;
-    ScoredMove *cursor_ = nullptr;
+    ScoredMove* cursor_ = nullptr;
     MoveList list_;
 };

@@ -10,7 +10,8 @@ namespace {
 // Singular extension of a cut node's hash move: when every other evasion
 // stays clearly below beta, the hash move is the only good one and is
 // searched deeper, the more the nearer the root.
-template <Colour Us> int singular_extension(Score beta, int depth, Move hash_move) {
+template <Colour Us>
+int singular_extension(Score beta, int depth, Move hash_move) {
     if (depth < 16 || hash_move == 0) return 0;
     const int h = depth - std::min(depth / 2, 12);
     const int ply = ply_from_root();
@@ -25,7 +26,8 @@ template <Colour Us> int singular_extension(Score beta, int depth, Move hash_mov
 
 } // namespace
 
-template <Colour Us> Score search_cut_check(Score beta, int depth) {
+template <Colour Us>
+Score search_cut_check(Score beta, int depth) {
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;
@@ -78,11 +80,13 @@ template <Colour Us> Score search_cut_check(Score beta, int depth) {
     return best;
 }
 
-template <Colour Us> Score search_all_check(Score beta, int depth) {
+template <Colour Us>
+Score search_all_check(Score beta, int depth) {
     return all_check_node<Us, false>(beta, depth, 0);
 }
 
-template <Colour Us> Score search_low_check(Score beta, int depth) {
+template <Colour Us>
+Score search_low_check(Score beta, int depth) {
     constexpr Colour Them = Side<Us>::them;
     if (is_draw()) return 0;
     if (beta_out_of_range(beta)) return beta_limit(beta);

@@ -7,7 +7,8 @@
 #include "search/check_node.h"
 #include "search/search.h"
 
-template <Colour Us> uint64_t exclusion_key(uint32_t excluded) {
+template <Colour Us>
+uint64_t exclusion_key(uint32_t excluded) {
     constexpr Colour Them = Side<Us>::them;
     return current().hash_key ^ piece_keys[Side<Us>::king][move_from(excluded)] ^
            piece_keys[Side<Them>::king][move_to(excluded)];
@@ -18,12 +19,12 @@ namespace {
 // Table probe under the exclusion key: an all node's cut-offs without its
 // flag test. The hash move goes into the move slot.
 template <Colour Us>
-bool probe_exclusion(uint64_t key, Score beta, int depth, Score &value, Move &hash_move) {
-    TransEntry *bucket = tt_bucket(key);
+bool probe_exclusion(uint64_t key, Score beta, int depth, Score& value, Move& hash_move) {
+    TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry &e = bucket[i];
+        TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
         if (e.move != 0 && e.lower_depth > deepest) {
             deepest = e.lower_depth;
@@ -49,14 +50,15 @@ bool probe_exclusion(uint64_t key, Score beta, int depth, Score &value, Move &ha
 
 } // namespace
 
-template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t excluded) {
+template <Colour Us>
+Score search_exclude(Score beta, int depth, uint32_t excluded) {
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;
     next_move_slot() = 0;
     if (is_draw()) return 0;
 
-    PlyState &node = current();
+    PlyState& node = current();
     const Move skipped = Move(excluded & MOVE_MASK);
     const uint64_t key = exclusion_key<Us>(skipped);
     Move hash_move = 0;
@@ -112,7 +114,7 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
         }
         if (!play<Us>(m, beta - CHECK_EVAL_MARGIN, beta + CHECK_EVAL_MARGIN)) continue;
 
-        const PlyState &child = current();
+        const PlyState& child = current();
         const bool quiet = is_quiet(m, child.captured);
         Score v;
         if (gives_check<Us>()) {
@@ -146,7 +148,8 @@ template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t exclud
     return beta - 1;
 }
 
-template <Colour Us> Score search_exclude_check(Score beta, int depth, uint32_t excluded) {
+template <Colour Us>
+Score search_exclude_check(Score beta, int depth, uint32_t excluded) {
     return all_check_node<Us, true>(beta, depth, excluded);
 }
 

@@ -21,11 +21,11 @@ struct PvProbe {
 PvProbe probe_pv(int depth) {
     PvProbe r;
     const uint64_t key = current().hash_key;
-    TransEntry *bucket = tt_bucket(key);
+    TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     int deepest_lower = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry &e = bucket[i];
+        TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
         if (e.move != 0 && e.lower_depth > deepest_lower) {
             deepest_lower = e.lower_depth;
@@ -77,9 +77,10 @@ Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move 
 // In check the picker hands out the evasion list, hash move first, then
 // captures, killers and the rest by history. Returns the extension the
 // hash move earns when there is next to no choice.
-template <Colour Us> int load_evasions(MovePicker &picker, Move hash_move) {
+template <Colour Us>
+int load_evasions(MovePicker& picker, Move hash_move) {
     picker.start_list();
-    ScoredMove *end = generate_evasions_for<Us>(picker.moves, ~Bitboard(0));
+    ScoredMove* end = generate_evasions_for<Us>(picker.moves, ~Bitboard(0));
     order_evasions(picker.moves, end, hash_move, HASH_FIRST, false);
     const long n = end - picker.moves;
     return n <= 1 ? 2 : n == 2 ? 1 : 0;
@@ -109,9 +110,10 @@ int singular_extension(Score alpha, Score beta, int depth, int in_check, Move ha
 // Extension of a move just made: a full ply for a passed pawn reaching the
 // 6th or 7th rank, half a ply for a capture, a check, an evasion that keeps
 // much material on the board or a passed pawn reaching the 4th or 5th rank.
-template <Colour Us> int move_extension(Move m, int in_check, bool child_in_check) {
+template <Colour Us>
+int move_extension(Move m, int in_check, bool child_in_check) {
     if (advanced_passed_pawn<Us>(m, 5)) return 2;
-    const PlyState &child = current();
+    const PlyState& child = current();
     if (child.captured != 0 || child_in_check) return 1;
     if (in_check && phase_extension(child)) return 1;
     return advanced_passed_pawn<Us>(m, 3) ? 1 : 0;
@@ -119,7 +121,8 @@ template <Colour Us> int move_extension(Move m, int in_check, bool child_in_chec
 
 // Zero-window test of a move that is not the hash move, by the child's
 // depth and check status.
-template <Colour Them> Score zero_window_test(Score beta, int depth, bool in_check) {
+template <Colour Them>
+Score zero_window_test(Score beta, int depth, bool in_check) {
     if (depth <= 7)
         return in_check ? search_low_check<Them>(beta, depth) : search_low<Them>(beta, depth);
     return in_check ? search_cut_check<Them>(beta, depth) : search_cut<Them>(beta, depth);
@@ -127,7 +130,8 @@ template <Colour Them> Score zero_window_test(Score beta, int depth, bool in_che
 
 } // namespace
 
-template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_check) {
+template <Colour Us>
+Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     constexpr Colour Them = Side<Us>::them;
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
     if (depth <= 1)
@@ -149,7 +153,7 @@ template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_
         picker.start_normal(hash_move);
     xh = singular_extension<Us>(alpha, beta, depth, in_check, hash_move, xh);
 
-    const PlyState &node = current();
+    const PlyState& node = current();
     Score best = NO_SCORE;
     Move best_move_here = 0;
     bool best_is_quiet = false;

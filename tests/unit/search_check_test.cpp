@@ -10,7 +10,8 @@ namespace {
 using board_fixture::move_code;
 using namespace search_root;
 
-template <Colour Us> Score check_search(int kind, Score beta, int depth) {
+template <Colour Us>
+Score check_search(int kind, Score beta, int depth) {
     switch (kind) {
     case 0:
         return search_cut_check<Us>(beta, depth);
@@ -26,12 +27,12 @@ Score check_search(int kind, Score beta, int depth) {
     return position.white_to_move ? check_search<White>(kind, beta, depth)
                                   : check_search<Black>(kind, beta, depth);
 }
-const char *const check_search_name[] = {"cut", "all", "low", "exclude"};
+const char* const check_search_name[] = {"cut", "all", "low", "exclude"};
 
-Move side_move(const char *text, bool mirrored) {
+Move side_move(const char* text, bool mirrored) {
     return mirrored ? mirror_move(move_code(text)) : move_code(text);
 }
-std::string side_fen(const char *fen, bool mirrored) {
+std::string side_fen(const char* fen, bool mirrored) {
     return mirrored ? mirror_fen(fen) : std::string(fen);
 }
 
@@ -59,7 +60,7 @@ TEST(SearchCheck, TheSingleEvasionHoldsBetaAndIsStored) {
             set_root(side_fen("6k1/5ppp/8/8/8/8/6PP/R3r2K w - - 0 1", mirrored));
             const int depth = kind == 2 ? 4 : 8;
             EXPECT_GE(check_search(kind, 200, depth), 200) << check_search_name[kind];
-            const TransEntry *e = find_entry(current().hash_key);
+            const TransEntry* e = find_entry(current().hash_key);
             ASSERT_NE(nullptr, e) << check_search_name[kind];
             EXPECT_EQ(side_move("a1e1", mirrored), e->move) << check_search_name[kind];
             EXPECT_GT(e->lower_depth, 0);
@@ -80,7 +81,7 @@ TEST(SearchCheck, AHashMoveThatCastlesOutOfCheckIsNotPlayed) {
             // and is stored with the depth of the search.
             const int depth = kind == 2 ? 3 : 8;
             EXPECT_GE(check_search(kind, -2000, depth), -2000);
-            const TransEntry *e = find_lower_bound(current().hash_key, depth);
+            const TransEntry* e = find_lower_bound(current().hash_key, depth);
             ASSERT_NE(nullptr, e) << check_search_name[kind];
             EXPECT_NE(castle, e->move) << check_search_name[kind];
             EXPECT_NE(0, e->move) << check_search_name[kind];
@@ -130,7 +131,7 @@ TEST(SearchExclude, ResultsGoUnderAKeyOfTheExcludedMove) {
 
     search_exclude<White>(0, 8, win);
     EXPECT_EQ(nullptr, find_entry(key)) << "nothing under the position's own key";
-    const TransEntry *e = find_entry(exclusion_key<White>(win));
+    const TransEntry* e = find_entry(exclusion_key<White>(win));
     ASSERT_NE(nullptr, e);
     EXPECT_EQ(8, e->upper_depth);
     EXPECT_EQ(-1, e->upper_value);

@@ -13,9 +13,9 @@ using board_fixture::move_code;
 using namespace search_root;
 
 struct MateCase {
-    const char *fen;
+    const char* fen;
     int depth;
-    const char *move;
+    const char* move;
     Score score;
 };
 
@@ -28,7 +28,7 @@ const MateCase mate_cases[] = {
 };
 
 TEST(SearchPv, MatesAreScoredAtTheirPlyForBothSides) {
-    for (const MateCase &c : mate_cases) {
+    for (const MateCase& c : mate_cases) {
         for (bool mirrored : {false, true}) {
             const std::string fen = mirrored ? mirror_fen(c.fen) : c.fen;
             const Move expected = mirrored ? mirror_move(move_code(c.move)) : move_code(c.move);
@@ -50,14 +50,14 @@ TEST(SearchPv, AMateFoundBelowTheRootCountsTheDistanceFromTheRoot) {
 
 TEST(SearchPv, NoLegalMoveGivesStalemateOrMateAndStoresNothing) {
     struct Case {
-        const char *fen;
+        const char* fen;
         Score score;
     };
     const Case cases[] = {
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},     // stalemate
         {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", -MATE}, // mated at the root
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         for (bool mirrored : {false, true}) {
             const std::string fen = mirrored ? mirror_fen(c.fen) : c.fen;
             set_root(fen);
@@ -73,7 +73,7 @@ TEST(SearchPv, NoLegalMoveGivesStalemateOrMateAndStoresNothing) {
 TEST(SearchPv, FiftyMoveRuleDrawsFromTheHundredthHalfMove) {
     // White can win the rook at once; Black is mated in the second case.
     for (bool mirrored : {false, true}) {
-        auto fen = [&](const char *text) {
+        auto fen = [&](const char* text) {
             return mirrored ? mirror_fen(text) : std::string(text);
         };
         set_root(fen("4k3/8/8/8/8/8/r7/Q3K3 w - - 100 80"));
@@ -90,7 +90,7 @@ TEST(SearchPv, FiftyMoveRuleDrawsFromTheHundredthHalfMove) {
 TEST(SearchPv, RepetitionOfTheGameDrawsOnlyAnEvenDistanceOfFourOrMore) {
     // White is a queen up. In the first game the knight and the king go out
     // and back: the root is the position of four plies earlier.
-    const char *fen = "4k3/8/8/8/8/8/8/QN2K3 w - - 0 1";
+    const char* fen = "4k3/8/8/8/8/8/8/QN2K3 w - - 0 1";
     set_root(fen, {"b1c3", "e8d8", "c3b1", "d8e8"});
     EXPECT_EQ(0, pv(-MATE, MATE, 6));
 
@@ -101,7 +101,7 @@ TEST(SearchPv, RepetitionOfTheGameDrawsOnlyAnEvenDistanceOfFourOrMore) {
         bool draw;
     };
     const Case cases[] = {{4, 4, true}, {4, 3, false}, {2, 4, false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         set_root(fen, {"b1c3", "e8d8", "c3e4", "d8e8"});
         current().reversible = uint8_t(c.reversible);
         key_history[key_history_top - c.distance] = current().hash_key;
@@ -117,10 +117,10 @@ TEST(SearchPv, UndoingTheOwnLastMoveScoresZeroWhenAlphaIsPositive) {
     // White, a queen down, stepped e1-e2; going back is taken as a draw
     // without a search, but only with alpha above 0.
     for (bool mirrored : {false, true}) {
-        auto code = [&](const char *text) {
+        auto code = [&](const char* text) {
             return mirrored ? mirror_move(move_code(text)) : move_code(text);
         };
-        const char *fen = "q3k3/8/8/8/8/8/8/4K3 w - - 0 1";
+        const char* fen = "q3k3/8/8/8/8/8/8/4K3 w - - 0 1";
         set_root(mirrored ? mirror_fen(fen) : fen);
         play_in_tree(code("e1e2"));
         play_in_tree(code("e8d8"));
@@ -135,7 +135,7 @@ TEST(SearchPv, UndoingTheOwnLastMoveScoresZeroWhenAlphaIsPositive) {
 }
 
 TEST(SearchPv, OnlyAnExactEntryDeepEnoughEndsTheNode) {
-    const char *fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"; // mate in one
+    const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"; // mate in one
     const Move mate = move_code("a1a8");
     set_root(fen);
     tt_store_exact(mate, 4, 123, TT_EXACT);
@@ -159,7 +159,7 @@ TEST(SearchPv, FailLowReturnsTheBestValueAsAnUpperBound) {
     const Score v = pv(MATE - 1, MATE, 4);
     EXPECT_LE(v, MATE - 1);
     EXPECT_EQ(0, slot_move());
-    const TransEntry *e = find_entry(current().hash_key);
+    const TransEntry* e = find_entry(current().hash_key);
     ASSERT_NE(nullptr, e);
     EXPECT_EQ(4, e->upper_depth);
     EXPECT_EQ(v, e->upper_value);
@@ -169,7 +169,7 @@ TEST(SearchPv, FailLowReturnsTheBestValueAsAnUpperBound) {
 TEST(SearchPv, AnExactResultIsStoredWithItsMove) {
     set_root("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     EXPECT_EQ(MATE - 3, pv(-MATE, MATE, 6));
-    const TransEntry *e = find_entry(current().hash_key);
+    const TransEntry* e = find_entry(current().hash_key);
     ASSERT_NE(nullptr, e);
     EXPECT_TRUE(e->flags & TT_EXACT);
     EXPECT_EQ(move_code("a1a6"), e->move);
@@ -179,7 +179,7 @@ TEST(SearchPv, AnExactResultIsStoredWithItsMove) {
 TEST(SearchPv, TheOnlyEvasionIsFound) {
     // Back-rank check: the rook must take the checker.
     for (bool mirrored : {false, true}) {
-        const char *fen = "6k1/5ppp/8/8/8/8/6PP/R3r2K w - - 0 1";
+        const char* fen = "6k1/5ppp/8/8/8/8/6PP/R3r2K w - - 0 1";
         set_root(mirrored ? mirror_fen(fen) : fen);
         ASSERT_TRUE(side_in_check());
         for (int depth : {2, 5, 10}) {

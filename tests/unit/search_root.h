@@ -42,10 +42,10 @@ inline void make_current_the_root() {
 
 // The FEN's position after the given game moves (coordinate text), with the
 // key history of the game below the root.
-inline void set_root(const std::string &fen, std::initializer_list<const char *> game = {}) {
+inline void set_root(const std::string& fen, std::initializer_list<const char*> game = {}) {
     clear_search_tables();
     board_fixture::set_position(fen);
-    for (const char *text : game)
+    for (const char* text : game)
         make_move(board_fixture::move_code(text));
     for (int i = 0; i <= ply_index(); ++i)
         key_history[i] = ply_stack[i].hash_key;
@@ -54,7 +54,7 @@ inline void set_root(const std::string &fen, std::initializer_list<const char *>
 }
 
 inline bool side_in_check() {
-    const PlyState &s = current();
+    const PlyState& s = current();
     return (position.white_to_move ? s.white_king_checkers : s.black_king_checkers) != 0;
 }
 
@@ -76,11 +76,11 @@ inline void play_in_tree(Move m) {
         make_black(m);
     evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, m);
 }
-inline void play_in_tree(const char *text) { play_in_tree(board_fixture::move_code(text)); }
+inline void play_in_tree(const char* text) { play_in_tree(board_fixture::move_code(text)); }
 
 // The entry of the current position (or of key) in the table, if any.
-inline const TransEntry *find_entry(uint64_t key) {
-    const TransEntry *bucket = tt_bucket(key);
+inline const TransEntry* find_entry(uint64_t key) {
+    const TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i)
         if (bucket[i].lock == tt_lock(key) && (bucket[i].lower_depth || bucket[i].upper_depth))
             return &bucket[i];
@@ -88,15 +88,15 @@ inline const TransEntry *find_entry(uint64_t key) {
 }
 
 // An entry of the key holding a lower bound of exactly this depth.
-inline const TransEntry *find_lower_bound(uint64_t key, int depth) {
-    const TransEntry *bucket = tt_bucket(key);
+inline const TransEntry* find_lower_bound(uint64_t key, int depth) {
+    const TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i)
         if (bucket[i].lock == tt_lock(key) && bucket[i].lower_depth == depth) return &bucket[i];
     return nullptr;
 }
 
 // Colours swapped and the board turned upside down.
-inline std::string mirror_fen(const std::string &fen) {
+inline std::string mirror_fen(const std::string& fen) {
     std::istringstream in(fen);
     std::string placement, side, castling, ep, rest;
     in >> placement >> side >> castling >> ep;
