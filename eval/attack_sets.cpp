@@ -21,24 +21,6 @@ template <int Offset> constexpr Bitboard shifted(Bitboard b) {
 constexpr Bitboard A_FILE = 0x0101010101010101ULL;
 constexpr Bitboard H_FILE = 0x8080808080808080ULL;
 
-template <Colour Us> uint8_t *pinners() {
-    if constexpr (Us == White)
-        return pinner_square;
-    else
-        return black_pinner_square;
-}
-
-// Attacks of our slider on s (already in A) either hit their king or, when it
-// stands on an empty-board line of that kind, meet the king's own attacks of
-// the same kind on a single blocker in between.
-template <Colour Us>
-inline void note_blocker(Square s, Bitboard slider_attacks, Bitboard king_attacks_same_kind,
-                         PlyState &st) {
-    const Bitboard blocker = slider_attacks & king_attacks_same_kind;
-    Side<Us>::discoverers(st) |= blocker;
-    if (blocker) pinners<Us>()[lsb(blocker)] = uint8_t(s);
-}
-
 template <Colour Us> void add_piece_attacks(PlyState &st) {
     using S = Side<Us>;
     const Square king = S::their_king_square();

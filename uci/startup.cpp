@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/position.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "eval/pst.h"
 #include "platform/platform.h"
 #include "search/tt.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The build's date in the form "Dec 22 2026 02:38:21".
-const char* build_stamp() { return __DATE__ " " __TIME__; }
+const char *build_stamp() { return __DATE__ " " __TIME__; }
 
 } // namespace
 
@@ -27,6 +28,7 @@ void print_banner() {
 void init_tables() {
     // Each step may rely on the ones before it; keep one line per step.
     // 1. pawn hash
+    init_pawn_hash();
     // 2. transposition table
     set_hash_size(128);
     // 3. history
@@ -37,6 +39,7 @@ void init_tables() {
     // 6. magic tables (the 32-bit build has none)
     if constexpr (!is_32bit_build) init_magic_tables();
     // 7. pawn records
+    init_pawn_table_records();
     // 8. material table
     init_material_table();
     // 9. piece-square tables

@@ -1,0 +1,19 @@
+// The evaluator of positions with kings and pawns only: the pawn structure's
+// ending values, unstoppable passed pawns and races, the rook-pawn draws and
+// king and pawn against king from the table.
+#pragma once
+
+#include "board/side.h"
+#include "eval/pawns.h"
+
+// Writes eval (side to move's view) and the attack and checker sets of the
+// current record; both discoverer sets become empty. value and scale come from
+// the material entry, the ending kind from the record's material_flags.
+// positional, lazy, the evaluation cache and the gain table stay untouched.
+template <Colour Us> void evaluate_pawn_ending(int value, int scale, PawnEntry &entry);
+inline void evaluate_pawn_ending_white(int value, int scale, PawnEntry &entry) {
+    evaluate_pawn_ending<White>(value, scale, entry);
+}
+inline void evaluate_pawn_ending_black(int value, int scale, PawnEntry &entry) {
+    evaluate_pawn_ending<Black>(value, scale, entry);
+}

@@ -1,0 +1,229 @@
+#include "eval/pawns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/bitops.h"
+#include "board/geometry.h"
+#include "board/hooks.h"
+#include "eval/pawn_spans.h"
+
+PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
+
+// clang-format off
+const PackedScore OPEN_PAWN_BONUS[8] = {
+    0, 0, 0, pack(5, 5), pack(10, 12), pack(20, 25), 0, 0};
+const PackedScore PASSED_BASE[8] = {
+    0, 0, 0, pack(10, 10), pack(20, 25), pack(40, 50), pack(60, 75), 0};
+const PackedScore PASSED_PROTECTED[8] = {
+    0, 0, 0, 0, pack(5, 10), pack(10, 15), pack(15, 25), 0};
+const PackedScore PASSED_OUTSIDE[8] = {
+    0, 0, 0, 0, pack(2, 5), pack(5, 10), pack(10, 20), 0};
+const PackedScore PASSED_CONNECTED[8] = {
+    0, 0, 0, 0, pack(5, 10), pack(10, 15), pack(20, 30), 0};
+const int PASSED_ENEMY_KING[8] = {0, 0, 0, 2, 4, 6, 10, 0};
+const int PASSED_OWN_KING[8] = {0, 0, 0, 1, 2, 3, 5, 0};
+
+// How much a pawn fixes the square colour it stands on: central pawns most.
+const uint8_t PAWN_COLOUR_WEIGHT[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 2, 2, 2, 2, 1, 1,
+    1, 2, 3, 3, 3, 3, 2, 1,
+    1, 2, 3, 5, 5, 3, 2, 1,
+    1, 2, 3, 5, 5, 3, 2, 1,
+    1, 2, 3, 3, 3, 3, 2, 1,
+    1, 1, 2, 2, 2, 2, 1, 1,
+    0, 0, 0, 0, 0, 0, 0, 0,
+};
+// clang-format on
+
+// Fewer pawn files, and fewer files without an enemy pawn, make an advantage harder to convert.
+const uint8_t DRAW_WEIGHT_STEPS[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
+
+void init_pawn_hash() {
+    std::memset(static_cast<void *>(pawn_hash), 0, sizeof pawn_hash);
+    prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char *>(pawn_hash);
+    prefetch_targets.pawn_mask = PAWN_HASH_MASK;
+    prefetch_targets.pawn_entry_size = sizeof(PawnEntry);
+}
+
+namespace {
+
+constexpr PackedScore ISLAND = pack(0, -3);
+constexpr PackedScore GAP = pack(-1, -2);
+constexpr PackedScore OPEN_DOUBLED = pack(-4, -8), OPEN_ISOLATED = pack(-15, -20),
+                      OPEN_DOUBLED_ISOLATED = pack(-6, -10);
+constexpr PackedScore CLOSED_DOUBLED = pack(-2, -4), CLOSED_ISOLATED = pack(-5, -8),
+                      CLOSED_DOUBLED_ISOLATED = pack(-2, -4);
+constexpr PackedScore OPEN_BACKWARD = pack(-10, -15), CLOSED_BACKWARD = pack(-5, -5);
+constexpr PackedScore LOOSE_PAWN_BY_KING = pack(0, 5);
+constexpr PackedScore CASTLING_RIGHT = pack(5, 0);
+
+// The set of files (bit f) holding a square of b.
+int files_of(Bitboard b) {
+    b |= b >> 32;
+    b |= b >> 16;
+    b |= b >> 8;
+    return int(b & 0xff);
+}
+
+// What one side's pawn loop carries between pawns.
+struct PawnPass {
+    PawnEntry &entry;
+    int &kmin_white;
+    int &kmin_black;
+};
+
+template <Colour Us> uint8_t &light_pawns(PawnEntry &e) {
+    return Us == White ? e.white_light_pawns : e.black_light_pawns;
+}
+template <Colour Us> uint8_t &dark_pawns(PawnEntry &e) {
+    return Us == White ? e.white_dark_pawns : e.black_dark_pawns;
+}
+template <Colour Us> uint8_t &passed_files(PawnEntry &e) {
+    return Us == White ? e.white_passed_files : e.black_passed_files;
+}
+
+// A square with a relative rank of r + steps still on the board, else -1.
+template <Colour Us> Square step_ahead(Square s, int steps) {
+    const int r = Side<Us>::relative_rank(s) + steps;
+    return r <= 7 ? s + steps * Side<Us>::forward : -1;
+}
+
+// The span holds enemy pawns, but each of them stands where the pawn can take it,
+// and no more of them than the pawn has defenders: it still goes through.
+template <Colour Us> bool passes_by_exchange(Square s, Bitboard span_pawns, Bitboard ours) {
+    constexpr Colour Them = opposite(Us);
+    if (span_pawns & ~Side<Us>::pawn_attacks()[s]) return false;
+    return popcount(span_pawns) <= popcount(ours & Side<Them>::pawn_attacks()[s]);
+}
+
+template <Colour Us> bool is_backward(Square s, Bitboard ours, Bitboard theirs) {
+    if (ours & support_zone[Us][s]) return false;
+    const Bitboard *attacks = Side<Us>::pawn_attacks();
+    const Square one = step_ahead<Us>(s, 1);
+    if (one < 0) return false; // a pawn on the last rank (inconsistent set-up)
+    Square t;
+    if (ours & attacks[s])
+        t = one;
+    else if (ours & attacks[one])
+        t = step_ahead<Us>(s, 2);
+    else
+        t = step_ahead<Us>(s, 3);
+    // A stop square beyond the last rank cannot be attacked.
+    return t >= 0 && (theirs & attacks[t]) != 0;
+}
+
+template <Colour Us>
+PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboard &passed) {
+    constexpr Colour Them = opposite(Us);
+    const int f = file_of(s);
+    PackedScore bonus = PASSED_BASE[r];
+    if (ours & Side<Them>::pawn_attacks()[s]) bonus += PASSED_PROTECTED[r];
+    if (!(theirs & files_left_of[f]) || !(theirs & files_right_of[f])) bonus += PASSED_OUTSIDE[r];
+    for (Bitboard b = passed & connection_zone[s]; b;)
+        bonus += PASSED_CONNECTED[r] + PASSED_CONNECTED[Side<Us>::relative_rank(pop_lsb(b))];
+    passed |= bit(s);
+    if (r >= 3) {
+        const Square t = s + Side<Us>::forward;
+        bonus += king_distance<Us>(t, Side<Us>::their_king_square()) * PASSED_ENEMY_KING[r] -
+                 king_distance<Us>(t, Side<Us>::king_square()) * PASSED_OWN_KING[r];
+    }
+    return bonus;
+}
+
+// One side's pawns, scored from that side's point of view.
+template <Colour Us> PackedScore score_pawns(PawnPass &pass) {
+    constexpr Colour Them = opposite(Us);
+    const Bitboard ours = position.bitboards[Side<Us>::pawn];
+    const Bitboard theirs = position.bitboards[Side<Them>::pawn];
+    const int own_files = files_of(ours);
+    PackedScore score = popcount(Bitboard(own_files & ~(own_files << 1))) * ISLAND;
+    Bitboard passed = 0;
+
+    for (Bitboard b = ours; b;) {
+        const Square s = pop_lsb(b);
+        const int f = file_of(s), r = Side<Us>::relative_rank(s);
+        pass.kmin_white =
+            std::min(pass.kmin_white, king_distance<Us>(s, position.white_king_square));
+        pass.kmin_black =
+            std::min(pass.kmin_black, king_distance<Us>(s, position.black_king_square));
+
+        const int weight = PAWN_COLOUR_WEIGHT[s] << ((theirs & Side<Us>::push(bit(s))) ? 1 : 0);
+        ((bit(s) & DARK_SQUARES) ? dark_pawns<Us>(pass.entry) : light_pawns<Us>(pass.entry)) +=
+            weight;
+
+        if (f >= 2 && (ours & bit(s - 2)) && !(ours & file_mask[f - 1] & ranks_from[Us][r]))
+            score += GAP;
+
+        const bool doubled = (ours & file_mask[f] & ~bit(s)) != 0;
+        const bool isolated = (ours & adjacent_files[f]) == 0;
+        const bool open = ((ours | theirs) & ahead_on_file[Us][s]) == 0;
+        if (doubled) score += open ? OPEN_DOUBLED : CLOSED_DOUBLED;
+        if (isolated) score += open ? OPEN_ISOLATED : CLOSED_ISOLATED;
+        if (doubled && isolated) score += open ? OPEN_DOUBLED_ISOLATED : CLOSED_DOUBLED_ISOLATED;
+        if (!isolated && is_backward<Us>(s, ours, theirs))
+            score += open ? OPEN_BACKWARD : CLOSED_BACKWARD;
+        if (!open) continue;
+
+        const Bitboard span_pawns = theirs & passed_span[Us][s];
+        if (!span_pawns || passes_by_exchange<Us>(s, span_pawns, ours))
+            score += passed_bonus<Us>(s, r, ours, theirs, passed);
+        else
+            score += OPEN_PAWN_BONUS[r];
+    }
+    passed_files<Us>(pass.entry) = uint8_t(files_of(passed));
+
+    // An undefended enemy pawn next to our king is a target.
+    const Bitboard loose = theirs & ~pawn_attack_span<Them>(theirs);
+    if (loose & king_attacks[Side<Us>::king_square()]) score += LOOSE_PAWN_BY_KING;
+
+    const uint8_t rights = current().castling;
+    if (rights & Side<Us>::short_castle) score += CASTLING_RIGHT;
+    if (rights & Side<Us>::long_castle) score += CASTLING_RIGHT;
+    return score;
+}
+
+// The king's shelter, or the better shelter it can still castle into (at a small cost).
+template <Colour Us> int32_t shelter_with_castling() {
+    constexpr int CASTLING_COST = 5;
+    int s = king_shelter<Us>(Side<Us>::king_square());
+    const uint8_t rights = current().castling;
+    if (rights & Side<Us>::short_castle)
+        s = std::min(s, king_shelter<Us>(Side<Us>::relative(G1)) + CASTLING_COST);
+    if (rights & Side<Us>::long_castle)
+        s = std::min(s, king_shelter<Us>(Side<Us>::relative(C1)) + CASTLING_COST);
+    return s * 65536;
+}
+
+void count_files(PawnEntry &e) {
+    const int w = files_of(position.bitboards[W_PAWN]), b = files_of(position.bitboards[B_PAWN]);
+    const int nw = popcount(Bitboard(w)), nb = popcount(Bitboard(b));
+    e.white_files = uint8_t(nw);
+    e.black_files = uint8_t(nb);
+    e.open_files = uint8_t(8 - popcount(Bitboard(w | b)));
+    e.white_draw_weight =
+        uint8_t(DRAW_WEIGHT_STEPS[popcount(Bitboard(w & ~b))] * DRAW_WEIGHT_STEPS[nw]);
+    e.black_draw_weight =
+        uint8_t(DRAW_WEIGHT_STEPS[popcount(Bitboard(b & ~w))] * DRAW_WEIGHT_STEPS[nb]);
+}
+
+} // namespace
+
+void evaluate_pawns(PawnEntry &entry) {
+    entry.white_light_pawns = entry.white_dark_pawns = 0;
+    entry.black_light_pawns = entry.black_dark_pawns = 0;
+    int kmin_white = 30000, kmin_black = 30000;
+    PawnPass pass{entry, kmin_white, kmin_black};
+
+    PackedScore score = score_pawns<White>(pass) - score_pawns<Black>(pass);
+    count_files(entry);
+    // Kings belong near the pawns in the ending.
+    if (position.bitboards[W_PAWN] | position.bitboards[B_PAWN])
+        score += pack(0, kmin_black - kmin_white);
+
+    entry.score = score;
+    entry.white_shelter = shelter_with_castling<White>();
+    entry.black_shelter = shelter_with_castling<Black>();
+    entry.key = current().pawn_key;
+}
