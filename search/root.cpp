@@ -3,6 +3,7 @@
 // re-sorted by the scores it obtained.
 #include "search/root.h"
 
+#include "board/bitops.h"
 #include "board/make.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
@@ -10,6 +11,7 @@
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
+#include "platform/platform.h"
 #include "search/control.h"
 #include "search/search.h"
 #include "search/side_calls.h"

@@ -86,11 +86,19 @@ public:
     std::string position() {
         std::string line = "position";
         if (chance(5)) return line;
-        line += chance(40) ? " startpos" : " fen " + fen();
+        if (chance(40)) {
+            line += " startpos";
+        } else {
+            line += " fen ";
+            line += fen();
+        }
         if (chance(60)) {
             line += " moves";
             const int n = chance(5) ? 1500 : below(12);
-            for (int i = 0; i < n; ++i) line += " " + move_word();
+            for (int i = 0; i < n; ++i) {
+                line += ' ';
+                line += move_word();
+            }
         }
         return line;
     }
