@@ -24,6 +24,18 @@ bool side_to_move_in_check() {
                                   : (state.white_attacks & position.bitboards[B_KING]) != 0;
 }
 
+// A king is never captured, not even in a position that allows it: the
+// board would be left without one.
+bool captures_king(Move move) {
+    PieceCode victim = position.piece_on[move_to(move)];
+    return victim == W_KING || victim == B_KING;
+}
+
+void play(Move move) {
+    if (ply_index() >= GAME_PLY_LIMIT || key_history_top >= GAME_PLY_LIMIT) compact_game();
+    make_move(move);
+}
+
 } // namespace
 
 Move find_generated_move(Move move) {
@@ -38,22 +50,6 @@ Move find_generated_move(Move move) {
         if ((*m & MOVE_MASK) == move) return Move(*m & MOVE_MASK);
     return 0;
 }
-
-namespace {
-
-// A king is never captured, not even in a position that allows it: the
-// board would be left without one.
-bool captures_king(Move move) {
-    PieceCode victim = position.piece_on[move_to(move)];
-    return victim == W_KING || victim == B_KING;
-}
-
-void play(Move move) {
-    if (ply_index() >= GAME_PLY_LIMIT || key_history_top >= GAME_PLY_LIMIT) compact_game();
-    make_move(move);
-}
-
-} // namespace
 
 void compact_game() {
     int top = ply_index();

@@ -1,8 +1,7 @@
 #include "uci/position_command.h"
 
-#include <cstring>
-
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "search/control.h"
 #include "uci/fen.h"
 #include "uci/move_list.h"
@@ -20,5 +19,5 @@ void parse_position(std::string_view text) {
         word = words.next();
     }
     if (word == "moves") apply_move_list(words.rest());
-    if (new_game_pending) std::memset(gain_table, 0, sizeof gain_table);
+    if (new_game_pending) clear_gain_table();
 }

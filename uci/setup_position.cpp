@@ -6,7 +6,7 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/position.h"
-#include "eval/attack_sets.h"
+#include "eval/evaluate.h"
 #include "platform/platform.h"
 
 bool position_ready;
@@ -146,9 +146,9 @@ void setup_position() {
     position.black_king_square = king_square_of(B_KING);
     check_castling();
     add_state_keys();
-    // The attack sets of the position; the full evaluation takes this over
-    // once it exists.
-    compute_attacks();
+    // Full window, no previous move: the root of a search reads this record's
+    // evaluation fields, and the checks below its attack sets.
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
     if (position.white_to_move && (current().white_attacks & position.bitboards[B_KING]))
         report("white captures king");
     if (!position.white_to_move && (current().black_attacks & position.bitboards[W_KING]))

@@ -245,3 +245,19 @@ TEST(Fen, BoardSetsFollowThePlacement) {
     EXPECT_TRUE(current().white_attacks & bit(F7));
     EXPECT_EQ(current().black_king_checkers, 0u);
 }
+
+TEST(Fen, MirroredPositionHasTheNegatedPieceSquareSum) {
+    // Colours swapped and the board turned upside down.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+         "rnbqk2r/pppp1ppp/5n2/2b1p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 4 4"},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/4p1p1/8/1r3P1K/kp5R/3P4/2P5/8 b - - 0 1"},
+    };
+    for (auto [fen, mirrored] : pairs) {
+        set_fen(fen);
+        PackedScore pst = current().pst_score;
+        set_fen(mirrored);
+        EXPECT_EQ(current().pst_score, -pst) << fen;
+        EXPECT_NE(current().pst_score, 0) << fen;
+    }
+}
