@@ -1,0 +1,137 @@
+#include "eval/evaluate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/position.h"
+#include "eval/attack_sets.h"
+#include "eval/endgame_rules.h"
+#include "eval/material.h"
+#include "eval/pawn_ending.h"
+#include "eval/pawns.h"
+#include "eval/piece_terms.h"
+
+uint64_t eval_cache[EVAL_CACHE_SIZE];
+
+namespace {
+
+constexpr uint64_t CACHE_SCORE_MASK = 0xffff;
+
+// The record below the current one; the first record of the stack has none
+// and reads as a fully evaluated record with nothing positional.
+const PlyState &previous_record() {
+    static const PlyState none{};
+    return position.ply_state == ply_stack ? none : position.ply_state[-1];
+}
+
+int32_t saturate32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The opening and ending halves weighed by the phase (32 = full board).
+int blend(PackedScore s, int phase) {
+    return (ending_of(s) * (32 - phase) + opening_of(s) * phase) / 32;
+}
+
+int side_to_move_view(int white_view) { return position.white_to_move ? white_view : -white_view; }
+
+// The largest positional gain recently seen for this piece making this move;
+// an entry that is not matched again decays by one each time.
+void update_gain(Move move, const PlyState &prev, const PlyState &st) {
+    if (move == 0 || prev.lazy != 0 || st.captured != EMPTY) return;
+    if (move_kind(move) == MOVE_EN_PASSANT) return; // a capture, though nothing stands on `to`
+    int64_t gain = int64_t(st.positional) - prev.positional;
+    if (position.white_to_move) gain = -gain; // Black made the move
+    const int g = int(std::clamp<int64_t>(gain, INT16_MIN, INT16_MAX));
+    int16_t &entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
+    if (g > entry)
+        entry = int16_t(g);
+    else if (g < entry)
+        entry = int16_t(entry - 1);
+}
+
+// The previous record's positional part moved on by the piece-square change
+// of the move: when even that estimate lies well outside the window, the
+// attack sets are all this node needs. Each lazy record in a row widens the
+// margin.
+bool lazy_exit(int32_t lower, int32_t upper, Move move, int value, int phase, const PlyState &prev,
+               PlyState &st) {
+    const int k = prev.lazy;
+    const Square from = move_from(move), to = move_to(move);
+    const PieceCode piece = position.piece_on[to];
+    PackedScore d = piece_square[piece][to] - piece_square[piece][from];
+    if (st.captured != EMPTY) d -= piece_square[st.captured][to];
+    const int delta = (opening_of(d) * phase + ending_of(d) * (32 - phase)) / 32;
+    const int64_t q = int64_t(prev.positional) + delta;
+    const int64_t white_view = value + q;
+    const int64_t mover_view = position.white_to_move ? -white_view : white_view;
+    const int64_t margin = int64_t(LAZY_MARGIN_STEP) * k;
+    if (mover_view >= int64_t(lower) - margin && mover_view <= int64_t(upper) + margin)
+        return false;
+    st.lazy = uint8_t(std::min(k + 1, 255));
+    st.eval = saturate32(-mover_view);
+    st.positional = saturate32(q);
+    compute_attacks();
+    return true;
+}
+
+// Everything, White's point of view.
+int full_evaluation(const MaterialEntry &material, PawnEntry &entry, int phase) {
+    PlyState &st = current();
+    if (entry.key != st.pawn_key) evaluate_pawns(entry);
+    const PackedScore s = entry.score + st.pst_score + evaluate_pieces(entry, material.flags);
+    int w = material.scale * (blend(s, phase) + material.value) / 128;
+    w = damp_draws(w, entry);
+    if (material.flags & MAT_KBNK) w = kbnk_corner(w);
+    w = fifty_move_scale(w, st.reversible);
+    return lone_minor_rules(w, material.flags);
+}
+
+} // namespace
+
+void evaluate(int32_t lower, int32_t upper, Move move) {
+    PlyState &st = current();
+    const PlyState &prev = previous_record();
+    const MaterialEntry material = material_lookup();
+    PawnEntry &entry = pawn_hash_entry();
+    const int raw_phase = int(st.material_index & MATERIAL_PHASE_MASK);
+    // Promotions can push the count past a full board; weigh it as one.
+    const int phase = std::min(raw_phase, 32);
+
+    uint64_t &cached = eval_cache[st.hash_key & EVAL_CACHE_MASK];
+    if ((cached ^ st.hash_key) >> 16 == 0) {
+        const int v = int16_t(uint16_t(cached & CACHE_SCORE_MASK));
+        st.lazy = 0;
+        compute_attacks();
+        st.eval = v;
+        st.positional = side_to_move_view(v) - material.value;
+        update_gain(move, prev, st);
+        return;
+    }
+
+    if (raw_phase == 0) {
+        if (position.white_to_move)
+            evaluate_pawn_ending_white(material.value, material.scale, entry);
+        else
+            evaluate_pawn_ending_black(material.value, material.scale, entry);
+        return;
+    }
+
+    const bool white_lone = material.flags & MAT_WHITE_LONE_MINOR;
+    const bool black_lone = material.flags & MAT_BLACK_LONE_MINOR;
+    // The lone-minor draws need the pawn files, which a lazy estimate cannot see.
+    if ((white_lone || black_lone) && entry.key != st.pawn_key) evaluate_pawns(entry);
+    const bool lazy_allowed = (!white_lone || entry.white_files > 1) &&
+                              (!black_lone || entry.black_files > 1) &&
+                              !(material.flags & MAT_KBNK);
+    if (lazy_allowed && lazy_exit(lower, upper, move, material.value, phase, prev, st)) return;
+
+    const int w = full_evaluation(material, entry, phase);
+    st.eval = side_to_move_view(w);
+    st.positional = w - material.value;
+    st.lazy = 0;
+    cached = (st.hash_key & ~CACHE_SCORE_MASK) | (uint64_t(uint32_t(st.eval)) & CACHE_SCORE_MASK);
+    update_gain(move, prev, st);
+}
+
+void clear_eval_cache() { std::memset(eval_cache, 0, sizeof eval_cache); }
+
+void clear_gain_table() { std::memset(gain_table, 0, sizeof gain_table); }

@@ -1,0 +1,59 @@
+// What the stages of the piece pass share: the pawn attacks and king zones of
+// both sides, the slider attacks from each king, and the later stages.
+#pragma once
+
+#include "board/bitops.h"
+#include "board/geometry.h"
+#include "board/position.h"
+#include "board/side.h"
+#include "eval/pawn_spans.h"
+#include "eval/pawns.h"
+#include "eval/piece_terms.h"
+
+// Indexed by colour.
+struct PassBoard {
+    Bitboard pawn_attacks[2];     // squares the side's pawns attack
+    Bitboard king_zone[2];        // king_attacks of the side's king
+    Bitboard king_diagonals[2];   // bishop attacks from the side's king
+    Bitboard king_orthogonals[2]; // rook attacks from the side's king
+};
+
+inline Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
+
+template <Colour Us> inline Square king_of() { return Side<Us>::king_square(); }
+
+template <Colour Us> inline Bitboard bishops_of() {
+    return pieces(Side<Us>::light_bishop) | pieces(Side<Us>::dark_bishop);
+}
+
+template <Colour Us> inline Bitboard minors_and_rooks_of() {
+    return pieces(Side<Us>::knight) | bishops_of<Us>() | pieces(Side<Us>::rook);
+}
+
+// The pawn entry's fields of side Us.
+template <Colour Us> inline uint8_t passed_files_of(const PawnEntry &e) {
+    return Us == White ? e.white_passed_files : e.black_passed_files;
+}
+template <Colour Us> inline int shelter_of(const PawnEntry &e) {
+    return (Us == White ? e.white_shelter : e.black_shelter) / 65536;
+}
+template <Colour Us> inline int colour_pawns_of(const PawnEntry &e, bool light) {
+    if constexpr (Us == White)
+        return light ? e.white_light_pawns : e.white_dark_pawns;
+    else
+        return light ? e.black_light_pawns : e.black_dark_pawns;
+}
+
+// A rook or queen next to a cornered king, on the file beside it.
+inline constexpr Bitboard corner_neighbour_file(int king_file) {
+    return king_file == 0 ? 0x0202020202020202ULL : king_file == 7 ? 0x4040404040404040ULL : 0;
+}
+
+// Stage after the pieces of both sides, White's point of view: loose pawns,
+// rooks shut in by their king, king safety, threats and cornered kings. The
+// attack sets of the record are complete when it runs.
+PackedScore king_terms(const PieceCounters &counters, const PawnEntry &entry);
+
+// Last stage, White's point of view: what the pieces add to or take from the
+// passed pawns of the entry.
+PackedScore passed_pawn_terms(const PawnEntry &entry, uint8_t material_flags);
