@@ -19,8 +19,8 @@ const std::string MATED = "6k1/8/8/8/8/8/5PPP/3r2K1 w - - 0 1";
 // In check from a1; both interpositions (b1, d1) lose the knight.
 const std::string LOSING_BLOCKS = "6k1/8/8/8/8/2N5/5PPP/r5K1 w - - 0 1";
 
-const TransEntry *find_entry(uint64_t key) {
-    const TransEntry *bucket = tt_bucket(key);
+const TransEntry* find_entry(uint64_t key) {
+    const TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i)
         if (bucket[i].lock == tt_lock(key)) return &bucket[i];
     return nullptr;
@@ -37,9 +37,9 @@ uint64_t key_after(Move m) {
 class Quiescence : public testing::TestWithParam<bool> {
   protected:
     // The FEN as given or mirrored, by the test parameter.
-    void root(const std::string &fen) { set_root(GetParam() ? mirrored_fen(fen) : fen); }
+    void root(const std::string& fen) { set_root(GetParam() ? mirrored_fen(fen) : fen); }
     // A move given for White, mirrored with the position.
-    Move move(const char *text) {
+    Move move(const char* text) {
         Move m = board_fixture::move_code(text);
         if (GetParam()) m = make_move_code(move_from(m) ^ 56, move_to(m) ^ 56);
         return m;
@@ -66,7 +66,7 @@ TEST_P(Quiescence, ChecksOnlyNearTheHorizonAndCloseToBeta) {
         {-1, 250, false},
         {-2, 50, false}, // no checks at all
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         root(BACK_RANK_MATE);
         const Score v = run(Node::QSearch, eval() + c.beta_above_eval, c.qdepth);
         if (c.mate_found)
@@ -85,7 +85,7 @@ TEST_P(Quiescence, HangingPieceIsTakenDefendedOneIsNot) {
     root(HANGING_KNIGHT);
     const Score beta = eval() + 150;
     EXPECT_GE(run(Node::QSearch, beta, 0), beta);
-    const TransEntry *e = find_entry(current().hash_key);
+    const TransEntry* e = find_entry(current().hash_key);
     ASSERT_NE(nullptr, e);
     EXPECT_EQ(1, e->lower_depth);
     EXPECT_EQ(move("d1d5"), e->move);
@@ -96,18 +96,18 @@ TEST_P(Quiescence, HangingPieceIsTakenDefendedOneIsNot) {
 
 TEST_P(Quiescence, FarBelowBetaAnAttackedPawnCountsWithoutBeingSearched) {
     struct Case {
-        const char *fen;
+        const char* fen;
         int above_eval;
     };
     const Case cases[] = {
         {"7k/8/8/3p4/4P3/8/8/K7 w - - 0 1", 165}, // e4 attacks d5
         {"7k/8/8/2p5/4P3/8/8/K7 w - - 0 1", 5},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         root(c.fen);
         const Score v = run(Node::QSearch, eval() + 200, 0);
         EXPECT_EQ(eval() + c.above_eval, v) << c.fen;
-        const TransEntry *e = find_entry(current().hash_key);
+        const TransEntry* e = find_entry(current().hash_key);
         ASSERT_NE(nullptr, e);
         EXPECT_EQ(1, e->upper_depth);
         EXPECT_EQ(v, e->upper_value);
@@ -126,7 +126,7 @@ TEST_P(Quiescence, InCheckMateIsClaimedOnlyCloseToBeta) {
         {100, 10, false}, // captures only: eval + 10
         {300, 210, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         root(MATED);
         const Score beta = eval() + c.beta_above_eval;
         const Score expected = c.mate ? -MATE : eval() + c.expected_above_eval;
@@ -168,7 +168,7 @@ TEST_P(Quiescence, PvQuiescenceStoresAnExactResultInsideTheWindow) {
     root(HANGING_KNIGHT);
     const Score v = run_pv(Node::QSearchPv, eval() - 100, eval() + 1000, 1);
     EXPECT_GT(v, eval() + 100);
-    const TransEntry *e = find_entry(current().hash_key);
+    const TransEntry* e = find_entry(current().hash_key);
     ASSERT_NE(nullptr, e);
     EXPECT_TRUE(e->flags & TT_EXACT);
     EXPECT_EQ(1, e->lower_depth);
@@ -187,7 +187,7 @@ TEST_P(Quiescence, LosingCapturesAreSearchedLastAtDepthOneAndDroppedBelow) {
 }
 
 TEST_P(Quiescence, SearchLeavesThePositionAsItFoundIt) {
-    for (const std::string &fen : {BACK_RANK_MATE, HANGING_KNIGHT, DEFENDED_KNIGHT}) {
+    for (const std::string& fen : {BACK_RANK_MATE, HANGING_KNIGHT, DEFENDED_KNIGHT}) {
         root(fen);
         const board_fixture::BoardSnapshot before = board_fixture::BoardSnapshot::take();
         run(Node::QSearch, eval() + 100, 0);
@@ -197,7 +197,7 @@ TEST_P(Quiescence, SearchLeavesThePositionAsItFoundIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, Quiescence, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &param_info) {
+                         [](const testing::TestParamInfo<bool>& param_info) {
                              return param_info.param ? std::string("Black") : std::string("White");
                          });
 

@@ -17,7 +17,7 @@
 
 namespace search_fixture {
 
-inline void set_root(const std::string &fen) {
+inline void set_root(const std::string& fen) {
     tt_clear();
     reset_history_table();
     clear_eval_cache();
@@ -31,8 +31,8 @@ inline void set_root(const std::string &fen) {
 
 enum class Node { QSearch, QSearchCheck, QSearchPv, QSearchPvCheck, Cut, All, Low };
 
-inline const char *node_name(Node n) {
-    static const char *const names[] = {"qsearch",          "qsearch_check", "qsearch_pv",
+inline const char* node_name(Node n) {
+    static const char* const names[] = {"qsearch",          "qsearch_check", "qsearch_pv",
                                         "qsearch_pv_check", "search_cut",    "search_all",
                                         "search_low"};
     return names[int(n)];
@@ -40,7 +40,8 @@ inline const char *node_name(Node n) {
 
 // Zero-window nodes search (beta - 1, beta); the PV quiescence (alpha, beta).
 // depth is the quiescence depth for the quiescence searches.
-template <Colour Us> Score run_for(Node n, Score alpha, Score beta, int depth) {
+template <Colour Us>
+Score run_for(Node n, Score alpha, Score beta, int depth) {
     switch (n) {
     case Node::QSearch:
         return qsearch<Us>(beta, depth);
@@ -70,7 +71,7 @@ inline Score run_pv(Node n, Score alpha, Score beta, int depth) {
 }
 
 inline std::string swap_case(std::string text) {
-    for (char &c : text)
+    for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
         else if (c >= 'A' && c <= 'Z')
@@ -79,13 +80,13 @@ inline std::string swap_case(std::string text) {
 }
 
 // Ranks in reverse order and colours swapped: the same game for the other side.
-inline std::string mirrored_fen(const std::string &fen) {
+inline std::string mirrored_fen(const std::string& fen) {
     char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
     int halfmove = 0, fullmove = 1;
     std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d %d", placement, side, castling, ep, &halfmove,
                 &fullmove);
     std::string ranks, rank;
-    for (const char *c = placement;; ++c) {
+    for (const char* c = placement;; ++c) {
         if (*c != '/' && *c != 0) {
             rank += *c;
             continue;

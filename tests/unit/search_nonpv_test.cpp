@@ -18,8 +18,8 @@ const std::string MATE_IN_TWO = "2r3k1/5ppp/8/8/8/8/3R1PPP/3R2K1 w - - 0 1"; // 
 const std::string STALEMATE = "k7/8/8/8/8/6q1/8/7K w - - 0 1";
 const std::string ROOK_UP = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
 
-const TransEntry *find_entry(uint64_t key) {
-    const TransEntry *bucket = tt_bucket(key);
+const TransEntry* find_entry(uint64_t key) {
+    const TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i)
         if (bucket[i].lock == tt_lock(key)) return &bucket[i];
     return nullptr;
@@ -27,13 +27,13 @@ const TransEntry *find_entry(uint64_t key) {
 
 class NonPvSearch : public testing::TestWithParam<bool> {
   protected:
-    void root(const std::string &fen) { set_root(GetParam() ? mirrored_fen(fen) : fen); }
+    void root(const std::string& fen) { set_root(GetParam() ? mirrored_fen(fen) : fen); }
     static Score eval() { return current().eval; }
 };
 
 TEST_P(NonPvSearch, FindsShortMates) {
     struct Case {
-        const std::string *fen;
+        const std::string* fen;
         Node node;
         int depth;
         Score expected;
@@ -43,7 +43,7 @@ TEST_P(NonPvSearch, FindsShortMates) {
         {&MATE_IN_ONE, Node::Low, 4, MATE - 1}, {&MATE_IN_TWO, Node::Cut, 8, MATE - 3},
         {&MATE_IN_TWO, Node::All, 8, MATE - 3},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         root(*c.fen);
         EXPECT_EQ(c.expected, run(c.node, eval() + 200, c.depth)) << node_name(c.node);
     }
@@ -60,7 +60,7 @@ TEST_P(NonPvSearch, StalemateScoresZeroInNormalMode) {
         {Node::Cut, 8, 1, true}, {Node::All, 8, 1, true},     {Node::Low, 4, 1, true},
         {Node::Low, 2, 1, true}, {Node::Cut, 8, 1000, false}, {Node::All, 8, 1000, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         root(STALEMATE);
         const Score beta = eval() + c.beta_above_eval;
         // Far below beta the picker runs in tactical mode, which cannot tell
@@ -99,9 +99,9 @@ TEST(RepetitionRule, ComparesEvenDistancesFromFourWithinTheReversibleCount) {
         {2, 10, 10, false}, {4, 10, 10, true},  {4, 3, 10, false}, {6, 5, 10, false},
         {6, 6, 10, true},   {5, 10, 10, false}, {4, 10, 4, true},  {6, 10, 5, false},
     };
-    PlyState *saved = position.ply_state;
+    PlyState* saved = position.ply_state;
     position.ply_state = &ply_stack[ROOT_RECORD];
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         current().hash_key = 0xfeedbeef12345678ULL;
         current().reversible = uint8_t(c.reversible);
         key_history_top = c.top;
@@ -125,7 +125,7 @@ TEST_P(NonPvSearch, TableBoundsObeyTheNodeTypeFlags) {
     // The stalemated side has no piece, so a lower bound needs a move to count.
     const Move some_move = make_move_code(A2, A3); // never valid here
     struct Case {
-        const char *what;
+        const char* what;
         int store; // 0 lower_all, 1 upper_cut, 2 plain lower with move, 3 plain lower without
         Node node;
         bool cuts;
@@ -140,7 +140,7 @@ TEST_P(NonPvSearch, TableBoundsObeyTheNodeTypeFlags) {
         {"lower bound without a move, no pieces", 3, Node::Cut, false},
         {"lower bound without a move, no pieces", 3, Node::All, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         root(STALEMATE);
         const Score beta = eval() + 1;
         const Score lower = 500, upper = -2000;
@@ -165,7 +165,7 @@ TEST(NullMoveReduction, GrowsWithTheMarginAboveBeta) {
         {31, 20, 8, 8}, {95, 20, 10, 8},   {96, 20, 11, 8},   {500, 20, 11, 9},
         {0, 8, 8, 8},   {100, 40, 11, 11}, {225, 60, 11, 15},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(is_32bit_build ? c.reduction32 : c.reduction64,
                   null_move_reduction(c.margin, c.depth))
             << "margin " << c.margin << " depth " << c.depth;
@@ -230,7 +230,7 @@ TEST_P(NonPvSearch, AtTheLastRecordsNodesAnswerWithTheStaticScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, NonPvSearch, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &param_info) {
+                         [](const testing::TestParamInfo<bool>& param_info) {
                              return param_info.param ? std::string("Black") : std::string("White");
                          });
 
