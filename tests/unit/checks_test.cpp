@@ -9,7 +9,7 @@ using namespace movegen_fixture;
 namespace {
 
 std::vector<ScoredMove> checks(Bitboard targets) {
-    return entries([=](ScoredMove *l) {
+    return entries([=](ScoredMove* l) {
         return position.white_to_move ? generate_checks_white(l, targets)
                                       : generate_checks_black(l, targets);
     });
@@ -61,7 +61,7 @@ TEST(Checks, QueenCheckOntoAPawnDefendedSquareIsSkipped) {
 
 TEST(Checks, PawnPushesNeedSupport) {
     struct Case {
-        const char *fen;
+        const char* fen;
         Texts moves;
     };
     const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(Checks, PawnPushesNeedSupport) {
         // The same for Black, mirrored.
         {"3rkr2/8/8/3p1p2/8/4K3/8/8 b - - 0 1", {"f5f4", "d5d4"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_fen(c.fen);
         EXPECT_EQ(check_texts(0), c.moves);
@@ -113,4 +113,11 @@ TEST(Checks, DiscoveringPawnPushesAndCaptures) {
     // On the king's own file a push would not uncover the rook.
     set_fen("4k3/8/8/8/3n4/4P3/8/K3R3 w - - 0 1");
     EXPECT_EQ(check_texts(0), Texts({"e3d4"}));
+}
+
+TEST(Checks, TheirKingIsNeverATarget) {
+    // Illegal: Black is in check from the pawn f6, which also blocks the
+    // bishop a1. The push is a discovered check; taking the king is not a move.
+    set_fen("8/6k1/5P2/8/8/8/8/B3K3 w - - 0 1");
+    EXPECT_EQ(check_texts(0), Texts({"f6f7"}));
 }
