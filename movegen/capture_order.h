@@ -21,5 +21,5 @@ inline constexpr uint32_t SCORE_PROMO_QUEEN_CAPTURE = 0x28000000;        // + ta
 inline constexpr uint32_t SCORE_PROMO_KNIGHT_CHECK_CAPTURE = 0x1a000000; // + table[pawn][victim]
 inline constexpr uint32_t SCORE_EVASION_PROMO_QUEEN = 0x20000000;        // + table[pawn][victim]
 
-// Start-up step 4.
+// Fills the table; once, at start-up.
 void init_capture_order_tables();

@@ -6,6 +6,7 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/pst.h"
+#include "movegen/capture_order.h"
 #include "platform/platform.h"
 #include "search/tt.h"
 
@@ -34,6 +35,7 @@ void init_tables() {
     // 3. history
     reset_history_table();
     // 4. capture ordering
+    init_capture_order_tables();
     // 5. geometry and keys
     init_geometry();
     // 6. magic tables (the 32-bit build has none)

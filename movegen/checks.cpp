@@ -1,0 +1,182 @@
+#include "movegen/checks.h"
+
+#include "movegen/gen_helpers.h"
+#include "movegen/see.h"
+
+namespace {
+
+template <Colour Us> bool see(Move move) {
+    if constexpr (Us == White)
+        return see_white(move);
+    else
+        return see_black(move);
+}
+
+// Moves of our pieces that stand alone between one of our sliders and their
+// king. Whether a move really leaves the line is not asked.
+template <Colour Us> ScoredMove *discovered_checks(ScoredMove *list, Bitboard allowed) {
+    using S = Side<Us>;
+    const Square king = S::their_king_square();
+    for (Bitboard from_set = S::discoverers(current()) & occupancy<Us>(); from_set;) {
+        const Square s = pop_lsb(from_set);
+        switch (position.piece_on[s] & 7) {
+        case W_PAWN: {
+            // A pawn on the seventh would promote: the other generators have those.
+            if (S::relative_rank(s) >= 6) break;
+            const Square ahead = s + S::forward;
+            if (file_of(s) != file_of(king) && position.piece_on[ahead] == EMPTY) {
+                list = put(list, s, ahead, 0);
+                if (S::relative_rank(s) == 1 && position.piece_on[ahead + S::forward] == EMPTY)
+                    list = put(list, s, ahead + S::forward, 0);
+            }
+            const Bitboard victims = occupancy<S::them>() & allowed;
+            if (file_of(s) != 7 && (victims & bit(s + S::forward + 1)))
+                list = put(list, s, s + S::forward + 1, 0);
+            if (file_of(s) != 0 && (victims & bit(s + S::forward - 1)))
+                list = put(list, s, s + S::forward - 1, 0);
+            break;
+        }
+        case W_KNIGHT:
+            list = put_each(list, s, knight_attacks[s] & allowed);
+            break;
+        case W_KING: {
+            // Off every line through their king that the king shares with it.
+            const bool straight = file_of(s) == file_of(king) || rank_of(s) == rank_of(king);
+            const Bitboard off_line = straight ? not_rook_lines[king] : not_bishop_lines[king];
+            list = put_each(list, s,
+                            king_attacks[s] & allowed & ~S::their_attacks(current()) & off_line);
+            break;
+        }
+        case W_LIGHT_BISHOP:
+        case W_DARK_BISHOP:
+            list = put_each(list, s, bishop_attacks(s) & allowed);
+            break;
+        case W_ROOK:
+            list = put_each(list, s, rook_attacks(s) & allowed);
+            break;
+        default:
+            break; // a queen leaves no line of ours behind
+        }
+    }
+    return list;
+}
+
+// Pawn captures onto their pieces from where the pawn then attacks their king.
+template <Colour Us> ScoredMove *pawn_capture_checks(ScoredMove *list, Bitboard allowed) {
+    using S = Side<Us>;
+    const Bitboard pawns =
+        pieces<Us>(W_PAWN) &
+        ~(relative_rank_mask<Us>(0) | relative_rank_mask<Us>(6) | relative_rank_mask<Us>(7));
+    const Bitboard targets =
+        occupancy<S::them>() & allowed & S::their_pawn_attacks()[S::their_king_square()];
+    for (Bitboard b = pawn_attacks_left<Us>(pawns) & targets; b;) {
+        const Square t = pop_lsb(b);
+        list = put(list, t - S::capture_left, t, 0);
+    }
+    for (Bitboard b = pawn_attacks_right<Us>(pawns) & targets; b;) {
+        const Square t = pop_lsb(b);
+        list = put(list, t - S::capture_right, t, 0);
+    }
+    return list;
+}
+
+// Direct checks by the pieces of from_set onto the squares attacks(from) and
+// `checking` give, skipping squares that a cheap defender covers, written
+// when the exchange test accepts them.
+template <Colour Us, typename Attacks>
+ScoredMove *direct_checks(ScoredMove *list, Bitboard from_set, Bitboard checking, Bitboard covered,
+                          Attacks attacks) {
+    while (from_set) {
+        const Square from = pop_lsb(from_set);
+        for (Bitboard to_set = attacks(from) & checking & ~covered; to_set;) {
+            const Move move = make_move_code(from, pop_lsb(to_set));
+            if (see<Us>(move)) {
+                *list = move;
+                ++list;
+            }
+        }
+    }
+    return list;
+}
+
+// Squares attacked by their pawns, or by their knights too, that are not pinned.
+template <Colour Us> Bitboard covered_by(PieceCode white_code) {
+    using S = Side<Us>;
+    const Bitboard free = ~S::discoverers(current());
+    Bitboard covered = 0;
+    for (Bitboard b = pieces<S::them>(white_code) & free; b;) {
+        const Square s = pop_lsb(b);
+        covered |= white_code == W_PAWN ? Side<S::them>::pawn_attacks()[s] : knight_attacks[s];
+    }
+    return covered;
+}
+
+// A pawn push from `from` onto `to` beside their king, written when the
+// pawn will be supported there (the square is ours already, or a rook or
+// queen behind the pawn on its file keeps it covered) and the exchange test
+// accepts it.
+template <Colour Us> ScoredMove *supported_push(ScoredMove *list, Square from, Square to) {
+    const Bitboard heavy = pieces<Us>(W_ROOK) | pieces<Us>(W_QUEEN);
+    const bool supported = (Side<Us>::attacks(current()) & bit(to)) ||
+                           (rook_attacks(from) & file_mask[file_of(from)] & heavy);
+    const Move move = make_move_code(from, to);
+    if (supported && see<Us>(move)) {
+        *list = move;
+        ++list;
+    }
+    return list;
+}
+
+// Pushes onto a square diagonally in front of their king, first on its
+// h-file side (FileStep +1), then on its a-file side (-1).
+template <Colour Us, int FileStep> ScoredMove *pawn_push_checks_beside(ScoredMove *list) {
+    using S = Side<Us>;
+    const Square king = S::their_king_square();
+    if (S::relative_rank(king) < 3 || file_of(king) == (FileStep > 0 ? 7 : 0)) return list;
+    const Square to = king - S::forward + FileStep;
+    if (position.piece_on[to] != EMPTY) return list;
+    const Bitboard pawns = pieces<Us>(W_PAWN);
+    const Square single = to - S::forward, twice = to - 2 * S::forward;
+    if (pawns & bit(single)) list = supported_push<Us>(list, single, to);
+    if (S::relative_rank(king) == 4 && position.piece_on[single] == EMPTY && (pawns & bit(twice)))
+        list = supported_push<Us>(list, twice, to);
+    return list;
+}
+
+template <Colour Us> ScoredMove *pawn_push_checks(ScoredMove *list) {
+    list = pawn_push_checks_beside<Us, +1>(list);
+    return pawn_push_checks_beside<Us, -1>(list);
+}
+
+template <Colour Us> ScoredMove *generate_checks(ScoredMove *list, Bitboard targets) {
+    using S = Side<Us>;
+    const Square king = S::their_king_square();
+    const Bitboard allowed = ~(targets | occupancy<Us>());
+    const Bitboard rook_checks = rook_attacks(king) & allowed;
+    const Bitboard bishop_checks = bishop_attacks(king) & allowed;
+    const Bitboard pawn_cover = covered_by<Us>(W_PAWN);
+    const Bitboard knight_cover = covered_by<Us>(W_KNIGHT);
+
+    list = discovered_checks<Us>(list, allowed);
+    list = pawn_capture_checks<Us>(list, allowed);
+    list = direct_checks<Us>(list, pieces<Us>(W_QUEEN), rook_checks | bishop_checks,
+                             pawn_cover | knight_cover, [](Square s) { return queen_attacks(s); });
+    list = direct_checks<Us>(list, pieces<Us>(W_ROOK), rook_checks, pawn_cover | knight_cover,
+                             [](Square s) { return rook_attacks(s); });
+    list = direct_checks<Us>(list, bishops<Us>(), bishop_checks, pawn_cover,
+                             [](Square s) { return bishop_attacks(s); });
+    list = direct_checks<Us>(list, pieces<Us>(W_KNIGHT), knight_attacks[king] & allowed, pawn_cover,
+                             [](Square s) { return knight_attacks[s]; });
+    list = pawn_push_checks<Us>(list);
+    *list = 0;
+    return list;
+}
+
+} // namespace
+
+ScoredMove *generate_checks_white(ScoredMove *list, Bitboard targets) {
+    return generate_checks<White>(list, targets);
+}
+ScoredMove *generate_checks_black(ScoredMove *list, Bitboard targets) {
+    return generate_checks<Black>(list, targets);
+}

@@ -1,0 +1,70 @@
+// Quiet moves with a large positional gain, best first.
+#include "movegen/gen_helpers.h"
+#include "movegen/quiet.h"
+
+namespace {
+
+// Writes from -> to when the gain recorded for the moving piece reaches the
+// threshold, scored by that gain.
+inline ScoredMove *put_gain(ScoredMove *list, Square from, Square to, int threshold) {
+    const Move move = make_move_code(from, to);
+    const int gain = gain_table[position.piece_on[from]][move & 0xfff];
+    if (gain < threshold) return list;
+    *list = move | uint32_t(uint16_t(int16_t(gain))) << 16;
+    return list + 1;
+}
+
+template <typename Attacks>
+ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard allowed, int threshold,
+                        Attacks attacks) {
+    while (from_set) {
+        const Square from = pop_lsb(from_set);
+        for (Bitboard to_set = attacks(from) & allowed; to_set;)
+            list = put_gain(list, from, pop_lsb(to_set), threshold);
+    }
+    return list;
+}
+
+// Descending by the whole unsigned entry.
+void sort_descending(ScoredMove *begin, ScoredMove *end) {
+    for (ScoredMove *p = begin + 1; p < end; ++p) {
+        const ScoredMove entry = *p;
+        ScoredMove *q = p;
+        for (; q > begin && q[-1] < entry; --q)
+            *q = q[-1];
+        *q = entry;
+    }
+}
+
+template <Colour Us> ScoredMove *generate_gain(ScoredMove *list, int threshold) {
+    using S = Side<Us>;
+    ScoredMove *const begin = list;
+    const Bitboard empty = ~position.occupied;
+    list = pawn_pushes<Us>(list, [threshold](ScoredMove *l, Square from, Square to) {
+        return put_gain(l, from, to, threshold);
+    });
+    list = piece_moves(list, pieces<Us>(W_KNIGHT), empty, threshold,
+                       [](Square s) { return knight_attacks[s]; });
+    list = piece_moves(list, pieces<Us>(W_LIGHT_BISHOP), empty, threshold,
+                       [](Square s) { return bishop_attacks(s); });
+    list = piece_moves(list, pieces<Us>(W_DARK_BISHOP), empty, threshold,
+                       [](Square s) { return bishop_attacks(s); });
+    list = piece_moves(list, pieces<Us>(W_ROOK), empty, threshold,
+                       [](Square s) { return rook_attacks(s); });
+    list = piece_moves(list, pieces<Us>(W_QUEEN), empty, threshold,
+                       [](Square s) { return queen_attacks(s); });
+    list = piece_moves(list, pieces<Us>(W_KING), empty & ~S::their_attacks(current()), threshold,
+                       [](Square s) { return king_attacks[s]; });
+    *list = 0;
+    sort_descending(begin, list);
+    return list;
+}
+
+} // namespace
+
+ScoredMove *generate_gain_white(ScoredMove *list, int threshold) {
+    return generate_gain<White>(list, threshold);
+}
+ScoredMove *generate_gain_black(ScoredMove *list, int threshold) {
+    return generate_gain<Black>(list, threshold);
+}

@@ -1,0 +1,114 @@
+#include "movegen/perft.h"
+
+#include "board/make.h"
+#include "eval/attack_sets.h"
+#include "movegen/captures.h"
+#include "movegen/evasions.h"
+#include "movegen/gen_helpers.h"
+#include "movegen/move_list.h"
+#include "movegen/quiet.h"
+
+namespace {
+
+// The pseudo-legal moves of the node as the search generates them: the
+// evasions in check, else the captures followed by the quiet moves. The
+// node's attack sets must be current.
+template <Colour Us> ScoredMove *all_evasions(ScoredMove *list) {
+    if constexpr (Us == White)
+        return generate_evasions_white(list, ~Bitboard(0));
+    else
+        return generate_evasions_black(list, ~Bitboard(0));
+}
+
+template <Colour Us> ScoredMove *generate_all(ScoredMove *list) {
+    if (Side<Us>::king_checkers(current())) return all_evasions<Us>(list);
+    if constexpr (Us == White) {
+        list = generate_captures_white(list, capturable<Black>());
+        return generate_quiet_white(list);
+    } else {
+        list = generate_captures_black(list, capturable<White>());
+        return generate_quiet_black(list);
+    }
+}
+
+template <Colour Us> void make(Move move) {
+    if constexpr (Us == White)
+        make_white(move);
+    else
+        make_black(move);
+}
+template <Colour Us> void unmake(Move move) {
+    if constexpr (Us == White)
+        unmake_white(move);
+    else
+        unmake_black(move);
+}
+
+// Makes the move and fills the new node's attack sets; false (and the move
+// taken back) when it leaves the mover's king attacked.
+template <Colour Us> bool make_legal(Move move) {
+    make<Us>(move);
+    compute_attacks();
+    if (Side<Us>::king_checkers(current())) {
+        unmake<Us>(move);
+        return false;
+    }
+    return true;
+}
+
+// Leaves below the current node, whose attack sets are current; depth >= 1.
+template <Colour Us> uint64_t count_children(int depth) {
+    MoveList moves;
+    const ScoredMove *end = generate_all<Us>(moves.begin());
+    uint64_t nodes = 0;
+    for (const ScoredMove *entry = moves.begin(); entry != end; ++entry) {
+        const Move move = Move(*entry & MOVE_MASK);
+        if (!make_legal<Us>(move)) continue;
+        nodes += depth == 1 ? 1 : count_children<Side<Us>::them>(depth - 1);
+        unmake<Us>(move);
+    }
+    return nodes;
+}
+
+// Deepest the tree may go from here without running off the ply stack or
+// the key history.
+int depth_room() {
+    const int stack_room = PLY_STACK_SIZE - 1 - ply_index();
+    const int history_room = KEY_HISTORY_SIZE - 1 - key_history_top;
+    return stack_room < history_room ? stack_room : history_room;
+}
+
+int bounded(int depth) {
+    const int room = depth_room();
+    return depth < room ? depth : room;
+}
+
+} // namespace
+
+uint64_t perft(int depth) {
+    depth = bounded(depth);
+    if (depth <= 0) return 1;
+    compute_attacks();
+    return position.white_to_move ? count_children<White>(depth) : count_children<Black>(depth);
+}
+
+std::vector<DivideEntry> divide(int depth) {
+    std::vector<DivideEntry> result;
+    depth = bounded(depth);
+    if (depth <= 0) return result;
+    compute_attacks();
+    MoveList moves;
+    const bool white = position.white_to_move;
+    const ScoredMove *end =
+        white ? generate_all<White>(moves.begin()) : generate_all<Black>(moves.begin());
+    for (const ScoredMove *entry = moves.begin(); entry != end; ++entry) {
+        const Move move = Move(*entry & MOVE_MASK);
+        if (!(white ? make_legal<White>(move) : make_legal<Black>(move))) continue;
+        uint64_t nodes = 1;
+        if (depth > 1)
+            nodes = white ? count_children<Black>(depth - 1) : count_children<White>(depth - 1);
+        result.push_back({move, nodes});
+        white ? unmake<White>(move) : unmake<Black>(move);
+    }
+    return result;
+}
