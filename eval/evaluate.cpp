@@ -19,9 +19,9 @@ constexpr uint64_t CACHE_SCORE_MASK = 0xffff;
 
 // The record below the current one; the first record of the stack has none
 // and reads as a fully evaluated record with nothing positional.
-const PlyState &previous_record() {
-    static const PlyState none{};
-    return position.ply_state == ply_stack ? none : position.ply_state[-1];
+const PlyState NO_PREVIOUS_RECORD{};
+const PlyState& previous_record() {
+    return position.ply_state == ply_stack ? NO_PREVIOUS_RECORD : position.ply_state[-1];
 }
 
 int32_t saturate32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -35,13 +35,13 @@ int side_to_move_view(int white_view) { return position.white_to_move ? white_vi
 
 // The largest positional gain recently seen for this piece making this move;
 // an entry that is not matched again decays by one each time.
-void update_gain(Move move, const PlyState &prev, const PlyState &st) {
+void update_gain(Move move, const PlyState& prev, const PlyState& st) {
     if (move == 0 || prev.lazy != 0 || st.captured != EMPTY) return;
     if (move_kind(move) == MOVE_EN_PASSANT) return; // a capture, though nothing stands on `to`
     int64_t gain = int64_t(st.positional) - prev.positional;
     if (position.white_to_move) gain = -gain; // Black made the move
     const int g = int(std::clamp<int64_t>(gain, INT16_MIN, INT16_MAX));
-    int16_t &entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
+    int16_t& entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
     if (g > entry)
         entry = int16_t(g);
     else if (g < entry)
@@ -52,8 +52,8 @@ void update_gain(Move move, const PlyState &prev, const PlyState &st) {
 // of the move: when even that estimate lies well outside the window, the
 // attack sets are all this node needs. Each lazy record in a row widens the
 // margin.
-bool lazy_exit(int32_t lower, int32_t upper, Move move, int value, int phase, const PlyState &prev,
-               PlyState &st) {
+bool lazy_exit(int32_t lower, int32_t upper, Move move, int value, int phase, const PlyState& prev,
+               PlyState& st) {
     const int k = prev.lazy;
     const Square from = move_from(move), to = move_to(move);
     const PieceCode piece = position.piece_on[to];
@@ -74,8 +74,8 @@ bool lazy_exit(int32_t lower, int32_t upper, Move move, int value, int phase, co
 }
 
 // Everything, White's point of view.
-int full_evaluation(const MaterialEntry &material, PawnEntry &entry, int phase) {
-    PlyState &st = current();
+int full_evaluation(const MaterialEntry& material, PawnEntry& entry, int phase) {
+    PlyState& st = current();
     if (entry.key != st.pawn_key) evaluate_pawns(entry);
     const PackedScore s = entry.score + st.pst_score + evaluate_pieces(entry, material.flags);
     int w = material.scale * (blend(s, phase) + material.value) / 128;
@@ -88,15 +88,15 @@ int full_evaluation(const MaterialEntry &material, PawnEntry &entry, int phase) 
 } // namespace
 
 void evaluate(int32_t lower, int32_t upper, Move move) {
-    PlyState &st = current();
-    const PlyState &prev = previous_record();
+    PlyState& st = current();
+    const PlyState& prev = previous_record();
     const MaterialEntry material = material_lookup();
-    PawnEntry &entry = pawn_hash_entry();
+    PawnEntry& entry = pawn_hash_entry();
     const int raw_phase = int(st.material_index & MATERIAL_PHASE_MASK);
     // Promotions can push the count past a full board; weigh it as one.
     const int phase = std::min(raw_phase, 32);
 
-    uint64_t &cached = eval_cache[st.hash_key & EVAL_CACHE_MASK];
+    uint64_t& cached = eval_cache[st.hash_key & EVAL_CACHE_MASK];
     if ((cached ^ st.hash_key) >> 16 == 0) {
         const int v = int16_t(uint16_t(cached & CACHE_SCORE_MASK));
         st.lazy = 0;

@@ -17,10 +17,11 @@ constexpr PackedScore PASSED_SAFE_PATH[8] = {0, 0, 0, 0, pack(5, 10), pack(10, 2
 constexpr PackedScore PASSED_QUEEN_ENDING[8] = {
     0, 0, 0, pack(5, 5), pack(10, 10), pack(20, 20), pack(40, 40), 0};
 
-template <Colour Us> PackedScore passer_side_terms(const PawnEntry &entry, uint8_t kind) {
+template <Colour Us>
+PackedScore passer_side_terms(const PawnEntry& entry, uint8_t kind) {
     using S = Side<Us>;
     constexpr Colour Them = opposite(Us);
-    PlyState &st = current();
+    PlyState& st = current();
     const Bitboard own = position.bitboards[S::own_occupancy];
     const Bitboard theirs = position.bitboards[S::their_occupancy];
     PackedScore score = 0;
@@ -29,7 +30,7 @@ template <Colour Us> PackedScore passer_side_terms(const PawnEntry &entry, uint8
         if (!on_file) continue;
         const Square s = foremost<Us>(on_file);
         const int r = S::relative_rank(s);
-        if (r < 3) continue;
+        if (r < 3 || r > 6) continue; // a pawn on the last rank cannot stand there
         const Bitboard path = ahead_on_file[Us][s];
 
         if (kind == ENDING_ROOKS) {
@@ -55,7 +56,7 @@ template <Colour Us> PackedScore passer_side_terms(const PawnEntry &entry, uint8
 
 } // namespace
 
-PackedScore passed_pawn_terms(const PawnEntry &entry, uint8_t material_flags) {
+PackedScore passed_pawn_terms(const PawnEntry& entry, uint8_t material_flags) {
     const uint8_t kind = material_flags & MAT_ENDING_MASK;
     return passer_side_terms<White>(entry, kind) - passer_side_terms<Black>(entry, kind);
 }

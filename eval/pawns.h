@@ -76,6 +76,14 @@ template <Colour PawnSide> inline constexpr int king_distance(Square s, Square k
 // Fills the entry for the current position; writes its key last.
 void evaluate_pawns(PawnEntry &entry);
 
+// The entry of the current pawn configuration, recomputed in place when the
+// slot holds another one.
+inline PawnEntry &probe_pawn_hash() {
+    PawnEntry &entry = pawn_hash_entry();
+    if (entry.key != current().pawn_key) evaluate_pawns(entry);
+    return entry;
+}
+
 // Shelter penalty for a king of colour Us standing on k with the current pawns.
 template <Colour Us> int king_shelter(Square k);
 inline int king_shelter_white(Square k) { return king_shelter<White>(k); }

@@ -13,23 +13,23 @@ using namespace eval_fixture;
 namespace {
 
 // The valid pawn entry of the current position.
-const PawnEntry &pawn_entry() {
-    PawnEntry &entry = pawn_hash_entry();
+const PawnEntry& pawn_entry() {
+    PawnEntry& entry = pawn_hash_entry();
     if (entry.key != current().pawn_key) evaluate_pawns(entry);
     return entry;
 }
 
-PackedScore piece_pass(const std::string &fen, PieceCounters &counters) {
+PackedScore piece_pass(const std::string& fen, PieceCounters& counters) {
     set_position(fen);
-    const PawnEntry &entry = pawn_entry();
+    const PawnEntry& entry = pawn_entry();
     return evaluate_pieces(entry, 0, counters);
 }
 
 struct Pair {
     int opening, ending;
-    bool operator==(const Pair &) const = default;
+    bool operator==(const Pair&) const = default;
 };
-std::ostream &operator<<(std::ostream &os, const Pair &p) {
+std::ostream& operator<<(std::ostream& os, const Pair& p) {
     return os << "(" << p.opening << ", " << p.ending << ")";
 }
 Pair halves(PackedScore s) { return {opening_of(s), ending_of(s)}; }
@@ -61,7 +61,7 @@ TEST(PiecePass, KnightOutpostNextToTheKingZone) {
 }
 
 TEST(PiecePass, MirroredPositionScoresTheNegation) {
-    for (const char *fen : {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1",
+    for (const char* fen : {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1",
                             "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8"}) {
         SCOPED_TRACE(fen);
         PieceCounters counters, mirrored;
@@ -85,7 +85,7 @@ TEST(PiecePass, QueenCheckingAlongADiagonalMarksNoBlocker) {
 
 TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
     struct Case {
-        const char *fen;
+        const char* fen;
         Bitboard white_discoverers;
         Square blocker, slider;
     };
@@ -93,10 +93,10 @@ TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
         {"K7/8/8/8/8/8/8/R2N3k w - - 0 1", bit(D1), D1, A1},   // own knight: discovered check
         {"K7/8/5k2/8/3n4/8/1B6/8 w - - 0 1", bit(D4), D4, B2}, // pinned Black knight
         {"K7/8/8/8/8/8/8/Q1N1n2k w - - 0 1", 0, 0, 0},         // two pieces in between
-        {"K7/8/8/8/8/5k2/8/1Q1p4 b - - 0 1", 0, 0, 0},         // not on one line
+        {"K7/8/8/8/8/5k2/8/1Q1n4 b - - 0 1", 0, 0, 0},         // not on one line
         {"K6k/8/8/8/3P4/8/8/Q7 b - - 0 1", bit(D4), D4, A1},   // queen behind own pawn
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         PieceCounters counters;
         piece_pass(c.fen, counters);
@@ -109,7 +109,7 @@ TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
 
 TEST(PieceTerms, RookFile) {
     struct Case {
-        const char *fen;
+        const char* fen;
         Square rook;
         Pair expected;
     };
@@ -124,7 +124,7 @@ TEST(PieceTerms, RookFile) {
         {"7k/8/8/n7/8/8/8/R5K1 w - - 0 1", A1, {23, 16}},     // unguarded knight: still open
         {"7k/8/1p6/b7/1P6/8/8/R5K1 w - - 0 1", A1, {18, 11}}, // guarded bishop, pawn b4 below
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_position(c.fen);
         EXPECT_EQ(halves(rook_file_term<White>(c.rook)), c.expected);
@@ -136,7 +136,7 @@ TEST(PieceTerms, RookFile) {
 
 TEST(PieceTerms, TrappedBishop) {
     struct Case {
-        const char *fen;
+        const char* fen;
         Square bishop;
         Pair expected;
     };
@@ -147,7 +147,7 @@ TEST(PieceTerms, TrappedBishop) {
         {"4k3/8/8/8/8/6p1/7B/4K3 w - - 0 1", H2, {-40, -40}}, // a White bishop deep at home
         {"4k3/8/8/8/3B4/2p5/8/4K3 w - - 0 1", D4, {0, 0}},    // no entry for d4
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_position(c.fen);
         EXPECT_EQ(halves(trapped_bishop_term<White>(c.bishop)), c.expected);
@@ -162,7 +162,7 @@ TEST(PieceTerms, TwoThreatsOrMoreAddOneBonus) {
         Pair expected;
     } cases[] = {{0, 0, {0, 0}},   {1, 1, {0, 0}},     {2, 0, {15, 25}}, {3, 0, {15, 25}},
                  {7, 1, {15, 25}}, {0, 2, {-15, -25}}, {2, 2, {0, 0}},   {1, 4, {-15, -25}}};
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(halves(threat_term(c.white, c.black)), c.expected) << c.white << " " << c.black;
 }
 
@@ -189,7 +189,7 @@ TEST(PieceTerms, KingDanger) {
         {8, 100, 0, true, 0, 625}, // the scale stops at 50
         {12, 100, 0, true, 0, 625}, {0, 0, 30, true, 0, 30},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(king_danger(c.attackers, c.weight, c.shelter, c.queen, c.pieces), c.expected)
             << c.attackers << " " << c.weight << " " << c.shelter;
 }
