@@ -13,19 +13,22 @@
 
 // The twins of make, unmake and the evasion generator for the side Us (the
 // other generators are bound in movegen/side_dispatch.h).
-template <Colour Us> inline void make_for(Move m) {
+template <Colour Us>
+inline void make_for(Move m) {
     if constexpr (Us == White)
         make_white(m);
     else
         make_black(m);
 }
-template <Colour Us> inline void unmake_for(Move m) {
+template <Colour Us>
+inline void unmake_for(Move m) {
     if constexpr (Us == White)
         unmake_white(m);
     else
         unmake_black(m);
 }
-template <Colour Us> inline ScoredMove *generate_evasions_for(ScoredMove *list, Bitboard targets) {
+template <Colour Us>
+inline ScoredMove* generate_evasions_for(ScoredMove* list, Bitboard targets) {
     if constexpr (Us == White)
         return generate_evasions_white(list, targets);
     else
@@ -33,22 +36,26 @@ template <Colour Us> inline ScoredMove *generate_evasions_for(ScoredMove *list, 
 }
 
 // Squares of one enemy piece code.
-template <Colour Us> inline Bitboard their(PieceCode white_code) {
+template <Colour Us>
+inline Bitboard their(PieceCode white_code) {
     return position.bitboards[white_code | Side<Side<Us>::them>::colour_bit];
 }
-template <Colour Us> inline Bitboard their_minors() {
+template <Colour Us>
+inline Bitboard their_minors() {
     return their<Us>(W_KNIGHT) | their<Us>(W_LIGHT_BISHOP) | their<Us>(W_DARK_BISHOP);
 }
 
 // The side to move has a piece other than king and pawns (the material flag
 // that also allows its null move).
-template <Colour Us> inline bool has_pieces() {
+template <Colour Us>
+inline bool has_pieces() {
     return (current().material_flags & Side<Us>::null_move_flag) != 0;
 }
 
 // Makes the move and evaluates the new position with the parent's window.
 // False (and the move is taken back) when it leaves the mover's king attacked.
-template <Colour Us> inline bool play(Move m, Score lower, Score upper) {
+template <Colour Us>
+inline bool play(Move m, Score lower, Score upper) {
     make_for<Us>(m);
     evaluate(lower, upper, m);
     if (Side<Us>::king_checkers(current()) == 0) return true;
@@ -57,15 +64,16 @@ template <Colour Us> inline bool play(Move m, Score lower, Score upper) {
 }
 
 // After play: the opponent, now to move, is in check.
-template <Colour Us> inline bool gives_check() {
+template <Colour Us>
+inline bool gives_check() {
     return Side<Us>::their_king_checkers(current()) != 0;
 }
 
 // Moves the largest remaining entry (unsigned) to *next and returns it; the
 // list ends with a 0 at end.
-inline ScoredMove select_best(ScoredMove *next, ScoredMove *end) {
-    ScoredMove *best = next;
-    for (ScoredMove *p = next + 1; p < end; ++p)
+inline ScoredMove select_best(ScoredMove* next, ScoredMove* end) {
+    ScoredMove* best = next;
+    for (ScoredMove* p = next + 1; p < end; ++p)
         if (*p > *best) best = p;
     ScoredMove m = *best;
     *best = *next;
@@ -74,10 +82,10 @@ inline ScoredMove select_best(ScoredMove *next, ScoredMove *end) {
 }
 
 // Gives the entry of the hash move the top ordering bits.
-inline void raise_hash_move(ScoredMove *begin, ScoredMove *end, uint32_t hash_move,
+inline void raise_hash_move(ScoredMove* begin, ScoredMove* end, uint32_t hash_move,
                             ScoredMove top_bits) {
     if (hash_move == 0) return;
-    for (ScoredMove *p = begin; p < end; ++p)
+    for (ScoredMove* p = begin; p < end; ++p)
         if ((*p & MOVE_MASK) == hash_move) *p |= top_bits;
 }
 

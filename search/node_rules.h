@@ -29,7 +29,7 @@ inline bool fifty_move_draw() { return current().reversible >= 100; }
 // The same position with the same side to move, at least four plies back and
 // not beyond the last irreversible move.
 inline bool is_repetition() {
-    const PlyState &s = current();
+    const PlyState& s = current();
     if (s.reversible < 4) return false;
     for (int i = 4; i <= key_history_top && i <= s.reversible; i += 2)
         if (key_history[key_history_top - i] == s.hash_key) return true;

@@ -15,7 +15,7 @@
 // The move field of the record above the node: make fills it with every move
 // played, the table probe leaves the hash move there, and internal iterative
 // deepening reads back what the inner search left in it.
-inline Move &next_move_slot() { return (position.ply_state + 1)->move; }
+inline Move& next_move_slot() { return (position.ply_state + 1)->move; }
 
 // The move this side played two plies ago (0 at the bottom of the stack).
 inline Move own_previous_move() { return ply_index() > 0 ? (position.ply_state - 1)->move : 0; }
@@ -23,7 +23,7 @@ inline Move own_previous_move() { return ply_index() > 0 ? (position.ply_state -
 // The same piece going straight back where it came from, when nothing
 // irreversible happened in between: it cannot be better than before.
 inline bool is_reverse_move(Score beta, Move m) {
-    const PlyState &s = current();
+    const PlyState& s = current();
     return beta > 0 && s.reversible >= 2 && position.piece_on[move_to(m)] == EMPTY &&
            own_previous_move() == Move(move_to(m) * 64 + move_from(m));
 }
@@ -33,7 +33,8 @@ inline int floor_log2(int n) { return 31 - __builtin_clz(unsigned(n)); }
 
 // The child of an out-of-check node, searched at depth cd with the window
 // flipped; deep children are the other node kind than the parent's (cut or all).
-template <Colour Us, bool FromCut> Score nonpv_child(Score beta, int cd) {
+template <Colour Us, bool FromCut>
+Score nonpv_child(Score beta, int cd) {
     constexpr Colour Them = Side<Us>::them;
     if (cd <= 1) return -qsearch<Them>(1 - beta, 0);
     if (cd <= 7) return -search_low<Them>(1 - beta, cd);
@@ -53,7 +54,8 @@ inline int null_move_reduction(Score margin, int depth) {
 
 // A pawn of ours on sq with no enemy pawn in front of it on its own or a
 // neighbouring file.
-template <Colour Us> bool is_passed_pawn(Square sq) {
+template <Colour Us>
+bool is_passed_pawn(Square sq) {
     const int f = file_of(sq), r = rank_of(sq);
     Bitboard files = file_mask[f];
     if (f > 0) files |= file_mask[f - 1];
@@ -68,7 +70,8 @@ template <Colour Us> bool is_passed_pawn(Square sq) {
 
 // While the move is made: it brought a passed pawn of ours to relative rank
 // min_rank (0-based) or beyond.
-template <Colour Us> bool advanced_passed_pawn(Move m, int min_rank) {
+template <Colour Us>
+bool advanced_passed_pawn(Move m, int min_rank) {
     const Square to = move_to(m);
     return position.piece_on[to] == Side<Us>::pawn && Side<Us>::relative_rank(to) >= min_rank &&
            is_passed_pawn<Us>(to);

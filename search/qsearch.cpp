@@ -14,14 +14,16 @@
 namespace {
 
 // Negated result of the child, in check or not, with the window (beta - 1, beta) flipped.
-template <Colour Us> Score quiescence_child(Score beta, int qdepth) {
+template <Colour Us>
+Score quiescence_child(Score beta, int qdepth) {
     constexpr Colour Them = Side<Us>::them;
     return gives_check<Us>() ? -qsearch_check<Them>(1 - beta, qdepth)
                              : -qsearch<Them>(1 - beta, qdepth);
 }
 
 // Whether a capture is worth trying without losing material by it.
-template <Colour Us> bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
+template <Colour Us>
+bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     return (sm & CAPTURE_GOOD_FLAGS) || m == hash_move ||
            (Side<Us>::discoverers(current()) & bit(move_from(m))) || see_for<Us>(m);
@@ -29,10 +31,11 @@ template <Colour Us> bool capture_worth_trying(ScoredMove sm, uint32_t hash_move
 
 } // namespace
 
-template <Colour Us> Score qsearch(Score beta, int qdepth) {
+template <Colour Us>
+Score qsearch(Score beta, int qdepth) {
     if (is_draw()) return 0;
     if (beta_out_of_range(beta)) return beta_limit(beta);
-    PlyState &s = current();
+    PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     const QuiescenceProbe probe = probe_quiescence<false>(beta - 1, beta);
     if (probe.cut) return probe.value;
@@ -51,9 +54,9 @@ template <Colour Us> Score qsearch(Score beta, int qdepth) {
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = generate_captures_for<Us>(list, targets);
+    ScoredMove* end = generate_captures_for<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
-    for (ScoredMove *next = list; next < end; ++next) {
+    for (ScoredMove* next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
         if (!capture_worth_trying<Us>(sm, probe.hash_move)) continue;
         const Move m = Move(sm & MOVE_MASK);
@@ -72,7 +75,7 @@ template <Colour Us> Score qsearch(Score beta, int qdepth) {
     // Quiet checks, only in the first two plies and when the score is close.
     if (qdepth >= -1 && s.eval >= beta - check_stage_margin(qdepth + 4)) {
         end = generate_checks_for<Us>(list, targets);
-        for (ScoredMove *p = list; p < end; ++p) {
+        for (ScoredMove* p = list; p < end; ++p) {
             const Move m = Move(*p & MOVE_MASK);
             if (!play<Us>(m, beta - 150, beta + 150)) continue;
             const Score v = quiescence_child<Us>(beta, qdepth - 1);
@@ -91,10 +94,11 @@ template <Colour Us> Score qsearch(Score beta, int qdepth) {
     return best;
 }
 
-template <Colour Us> Score qsearch_check(Score beta, int qdepth) {
+template <Colour Us>
+Score qsearch_check(Score beta, int qdepth) {
     if (is_draw()) return 0;
     if (beta_out_of_range(beta)) return beta_limit(beta);
-    PlyState &s = current();
+    PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     const QuiescenceProbe probe = probe_quiescence<false>(beta - 1, beta);
     if (probe.cut) return probe.value;
@@ -117,12 +121,12 @@ template <Colour Us> Score qsearch_check(Score beta, int qdepth) {
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = generate_evasions_for<Us>(list, targets);
+    ScoredMove* end = generate_evasions_for<Us>(list, targets);
     // A forced reply does not use up quiescence depth.
     const int child_qdepth = end - list > 1 ? qdepth - 1 : qdepth;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
     int pruned = 0;
-    for (ScoredMove *next = list; next < end; ++next) {
+    for (ScoredMove* next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
         const Move m = Move(sm & MOVE_MASK);
         const bool hash = m == probe.hash_move;

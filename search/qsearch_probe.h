@@ -14,14 +14,15 @@ struct QuiescenceProbe {
 
 // The window is (alpha, beta); zero-window callers pass alpha = beta - 1.
 // With exact_answers an entry of the PV search is returned as it stands.
-template <bool exact_answers> inline QuiescenceProbe probe_quiescence(Score alpha, Score beta) {
+template <bool exact_answers>
+inline QuiescenceProbe probe_quiescence(Score alpha, Score beta) {
     const uint64_t key = current().hash_key;
     const uint32_t lock = tt_lock(key);
-    const TransEntry *bucket = tt_bucket(key);
+    const TransEntry* bucket = tt_bucket(key);
     QuiescenceProbe result{false, 0, 0};
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry &e = bucket[i];
+        const TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
         if (exact_answers && (e.flags & TT_EXACT)) return {true, e.upper_value, 0};
         if (e.lower_depth != 0 && e.lower_value >= beta) return {true, e.lower_value, 0};

@@ -13,7 +13,8 @@
 namespace {
 
 // Negated result of the child, in check or not, with the window flipped.
-template <Colour Us> Score pv_child(Score alpha, Score beta, int qdepth) {
+template <Colour Us>
+Score pv_child(Score alpha, Score beta, int qdepth) {
     constexpr Colour Them = Side<Us>::them;
     return gives_check<Us>() ? -qsearch_pv_check<Them>(-beta, -alpha, qdepth)
                              : -qsearch_pv<Them>(-beta, -alpha, qdepth);
@@ -55,7 +56,8 @@ struct PvNode {
 };
 
 // Plays m and searches it; true when the node fails high.
-template <Colour Us> bool search_move(PvNode &node, Move m, int child_qdepth) {
+template <Colour Us>
+bool search_move(PvNode& node, Move m, int child_qdepth) {
     if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) return false;
     const Score v = pv_child<Us>(node.alpha, node.beta, child_qdepth);
     unmake_for<Us>(m);
@@ -64,10 +66,11 @@ template <Colour Us> bool search_move(PvNode &node, Move m, int child_qdepth) {
 
 // Quiet moves that gained a lot before and keep the static score above
 // alpha; they are searched without giving check.
-template <Colour Us> bool positional_stage(PvNode &node, ScoredMove *list) {
+template <Colour Us>
+bool positional_stage(PvNode& node, ScoredMove* list) {
     constexpr Colour Them = Side<Us>::them;
-    const ScoredMove *end = generate_gain_for<Us>(list, node.alpha - current().eval);
-    for (const ScoredMove *p = list; p < end; ++p) {
+    const ScoredMove* end = generate_gain_for<Us>(list, node.alpha - current().eval);
+    for (const ScoredMove* p = list; p < end; ++p) {
         const Move m = Move(*p & MOVE_MASK);
         if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) continue;
         if (-current().eval < node.alpha || gives_check<Us>()) {
@@ -83,10 +86,11 @@ template <Colour Us> bool positional_stage(PvNode &node, ScoredMove *list) {
 
 } // namespace
 
-template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
+template <Colour Us>
+Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     if (is_draw()) return 0;
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
-    PlyState &s = current();
+    PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     const QuiescenceProbe probe = probe_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
@@ -106,12 +110,12 @@ template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = generate_captures_for<Us>(list, targets);
+    ScoredMove* end = generate_captures_for<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
     // Captures that fail the exchange test wait in the consumed front of the
     // list, in the order they were put aside.
-    ScoredMove *deferred_end = list;
-    for (ScoredMove *next = list; next < end; ++next) {
+    ScoredMove* deferred_end = list;
+    for (ScoredMove* next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
         const Move m = Move(sm & MOVE_MASK);
         if (!(sm & CAPTURE_GOOD_FLAGS) && m != probe.hash_move && !see_for<Us>(m)) {
@@ -122,7 +126,7 @@ template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     }
 
     if (qdepth > 0) {
-        for (ScoredMove *p = list; p < deferred_end; ++p)
+        for (ScoredMove* p = list; p < deferred_end; ++p)
             if (search_move<Us>(node, Move(*p), qdepth - 1)) return node.best;
     } else if (qdepth < -2) {
         return node.finish();
@@ -130,7 +134,7 @@ template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
 
     if (s.eval < node.alpha - check_stage_margin(qdepth + 5)) return node.finish();
     end = generate_checks_for<Us>(list, targets);
-    for (ScoredMove *p = list; p < end; ++p)
+    for (ScoredMove* p = list; p < end; ++p)
         if (search_move<Us>(node, Move(*p & MOVE_MASK), qdepth - 1)) return node.best;
 
     if (qdepth >= 0 && s.eval + 150 >= node.alpha && positional_stage<Us>(node, list))
@@ -138,10 +142,11 @@ template <Colour Us> Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     return node.finish();
 }
 
-template <Colour Us> Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
+template <Colour Us>
+Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
     if (is_draw()) return 0;
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
-    PlyState &s = current();
+    PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     const QuiescenceProbe probe = probe_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
@@ -162,10 +167,10 @@ template <Colour Us> Score qsearch_pv_check(Score alpha, Score beta, int qdepth)
     }
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove *end = generate_evasions_for<Us>(list, targets);
+    ScoredMove* end = generate_evasions_for<Us>(list, targets);
     const int child_qdepth = end - list == 1 ? qdepth : qdepth - 1;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
-    for (ScoredMove *next = list; next < end; ++next) {
+    for (ScoredMove* next = list; next < end; ++next) {
         const Move m = Move(select_best(next, end) & MOVE_MASK);
         if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) continue;
         const Score v = pv_child<Us>(node.alpha, node.beta, child_qdepth);

@@ -27,11 +27,11 @@ struct LowProbe {
 LowProbe probe_low(Score beta, int depth) {
     const uint64_t key = current().hash_key;
     const uint32_t lock = tt_lock(key);
-    const TransEntry *bucket = tt_bucket(key);
+    const TransEntry* bucket = tt_bucket(key);
     LowProbe result{false, 0, 0};
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry &e = bucket[i];
+        const TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
         if (e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta) {
             next_move_slot() = e.move;
@@ -51,8 +51,8 @@ LowProbe probe_low(Score beta, int depth) {
 // in tactical mode the best score is raised for the victims left out.
 // Returns the count the move loop starts with.
 template <Colour Us>
-int start_low_picker(MovePicker &picker, Score beta, int depth, uint32_t hash_move, Score &best) {
-    const PlyState &s = current();
+int start_low_picker(MovePicker& picker, Score beta, int depth, uint32_t hash_move, Score& best) {
+    const PlyState& s = current();
     if (s.eval + 8 * depth + 50 < beta) {
         Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
         if (beta >= s.eval + 32 * depth + 75) {
@@ -80,7 +80,8 @@ int start_low_picker(MovePicker &picker, Score beta, int depth, uint32_t hash_mo
 // Whether a move is worth its make: captures (cheap ones only deep enough),
 // discovered checks, king moves, en passant, the hash move, and whatever
 // does not lose material.
-template <Colour Us> bool worth_searching(ScoredMove sm, int depth, uint32_t hash_move) {
+template <Colour Us>
+bool worth_searching(ScoredMove sm, int depth, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     const Square from = move_from(m);
     const bool capture = position.piece_on[move_to(m)] != EMPTY;
@@ -92,7 +93,8 @@ template <Colour Us> bool worth_searching(ScoredMove sm, int depth, uint32_t has
 
 // Gain prune: late quiet moves whose recorded positional gain cannot make up
 // the distance to beta, while we have pieces (pawn endings are left alone).
-template <Colour Us> bool low_gain_prune(ScoredMove sm, Score beta, int depth, int count) {
+template <Colour Us>
+bool low_gain_prune(ScoredMove sm, Score beta, int depth, int count) {
     const Move m = Move(sm & MOVE_MASK);
     const Bitboard own = position.bitboards[Side<Us>::own_occupancy];
     const Bitboard pawns_and_king =
@@ -105,10 +107,11 @@ template <Colour Us> bool low_gain_prune(ScoredMove sm, Score beta, int depth, i
 
 } // namespace
 
-template <Colour Us> Score search_low(Score beta, int depth) {
+template <Colour Us>
+Score search_low(Score beta, int depth) {
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
-    PlyState &s = current();
+    PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     next_move_slot() = 0;
     if (s.eval + 1125 < beta) return beta - 1;

@@ -25,14 +25,15 @@ struct ProbeResult {
 // node's lower bound does not cut at a cut node, a cut node's upper bound not
 // at an all node. A lower bound without a move is not trusted when the side
 // to move has only king and pawns (zugzwang).
-template <Colour Us, bool Cut> ProbeResult probe_nonpv(Score beta, int depth) {
+template <Colour Us, bool Cut>
+ProbeResult probe_nonpv(Score beta, int depth) {
     const uint64_t key = current().hash_key;
     const uint32_t lock = tt_lock(key);
-    TransEntry *bucket = tt_bucket(key);
+    TransEntry* bucket = tt_bucket(key);
     ProbeResult result{false, 0, 0};
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry &e = bucket[i];
+        TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
         if (e.move != 0 && e.lower_depth > deepest) {
             deepest = e.lower_depth;
@@ -53,7 +54,8 @@ template <Colour Us, bool Cut> ProbeResult probe_nonpv(Score beta, int depth) {
 }
 
 // Passing the move: if even that holds beta, the node is a cut-off.
-template <Colour Us, bool Cut> bool null_move_cuts(Score beta, int depth, Score &v) {
+template <Colour Us, bool Cut>
+bool null_move_cuts(Score beta, int depth, Score& v) {
     const Score eval = current().eval;
     const int nd = depth - null_move_reduction(eval - beta, depth);
     make_null_move();
@@ -64,7 +66,8 @@ template <Colour Us, bool Cut> bool null_move_cuts(Score beta, int depth, Score 
 
 // Two exclusion searches at about half the depth: how much better than every
 // other move the hash move is decides its extension (0 to 4 half plies).
-template <Colour Us> int singular_extension(Score beta, int depth, uint32_t hash_move) {
+template <Colour Us>
+int singular_extension(Score beta, int depth, uint32_t hash_move) {
     const int h = depth - std::min(depth / 2, 12);
     const int ply = ply_from_root();
     if (search_exclude<Us>(beta - depth, h, hash_move) >= beta - depth) return 0;
@@ -79,7 +82,7 @@ template <Colour Us> int singular_extension(Score beta, int depth, uint32_t hash
 // Far below beta only captures and checks are tried (tactical mode, the count
 // starting at 1); otherwise every move in the normal order.
 template <Colour Us, bool Cut>
-int start_picker(MovePicker &picker, Score beta, int depth, uint32_t hash_move) {
+int start_picker(MovePicker& picker, Score beta, int depth, uint32_t hash_move) {
     const Score gap = beta - current().eval;
     if (depth < 20 && gap >= 48 * depth - (Cut ? 240 : 192)) {
         Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
@@ -95,7 +98,7 @@ int start_picker(MovePicker &picker, Score beta, int depth, uint32_t hash_move) 
 // the list, or (all nodes) a move that loses material when the score is low.
 template <Colour Us, bool Cut>
 bool prune_before_make(ScoredMove sm, Score beta, int depth, int count) {
-    const PlyState &s = current();
+    const PlyState& s = current();
     const Move m = Move(sm & MOVE_MASK);
     const PieceCode piece = position.piece_on[move_from(m)];
     if (count > 5 && !(sm & UNPRUNABLE_BITS) &&
@@ -107,13 +110,14 @@ bool prune_before_make(ScoredMove sm, Score beta, int depth, int count) {
 }
 
 // Extension of a move while it is made (half plies).
-template <Colour Us, bool Cut> int extension(Move m, bool is_hash, int se) {
+template <Colour Us, bool Cut>
+int extension(Move m, bool is_hash, int se) {
     if constexpr (!Cut) {
         return advanced_passed_pawn<Us>(m, 5) ? 1 : 0;
     } else {
         if (!is_hash) return advanced_passed_pawn<Us>(m, 5) ? 1 : 0;
         // Recapture: the hash move lands where the opponent just captured.
-        const PlyState &parent = *(position.ply_state - 1);
+        const PlyState& parent = *(position.ply_state - 1);
         int ext = advanced_passed_pawn<Us>(m, 3) ? 1 : 0;
         if (move_to(m) == move_to(parent.move) && parent.captured != 0) ext += 1;
         return std::max(ext, se);
@@ -122,10 +126,11 @@ template <Colour Us, bool Cut> int extension(Move m, bool is_hash, int se) {
 
 } // namespace
 
-template <Colour Us, bool Cut> Score search_cut_or_all(Score beta, int depth) {
+template <Colour Us, bool Cut>
+Score search_cut_or_all(Score beta, int depth) {
     constexpr Colour Them = Side<Us>::them;
     if (beta_out_of_range(beta)) return beta_limit(beta);
-    PlyState &s = current();
+    PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     next_move_slot() = 0;
     if (is_draw()) return 0;
@@ -221,10 +226,12 @@ template <Colour Us, bool Cut> Score search_cut_or_all(Score beta, int depth) {
     return beta - 1;
 }
 
-template <Colour Us> Score search_cut(Score beta, int depth) {
+template <Colour Us>
+Score search_cut(Score beta, int depth) {
     return search_cut_or_all<Us, true>(beta, depth);
 }
-template <Colour Us> Score search_all(Score beta, int depth) {
+template <Colour Us>
+Score search_all(Score beta, int depth) {
     return search_cut_or_all<Us, false>(beta, depth);
 }
 
