@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test bench format clean
+.PHONY: all run test test-release test-sanitize bench format clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -11,8 +11,17 @@ all:
 run: all
 	./$(BUILD)/quendrel64
 
-test: all
+# Every test twice: on the release programs, then on a build with the
+# address and undefined-behaviour sanitizers.
+test: test-release test-sanitize
+
+test-release: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Release -DQUENDREL_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 bench: all
 	./$(BUILD)/quendrel64-tool bench
@@ -22,4 +31,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize

@@ -43,9 +43,10 @@ Bitboard rotate(Bitboard occupancy, const uint8_t (&place)[64]) {
 }
 
 // One line kind: for every square and every 6-bit window, the attacks along
-// the square's own line. Window bits that fall on another line are ignored.
+// the square's own line. Window bits that fall on another line are ignored:
+// they become squares off the two rays walked, which never stop a ray.
 void fill_table(Bitboard (&table)[64][64], const uint8_t (&place)[64], const uint8_t (&shift)[64],
-                uint8_t kind, int step) {
+                int step) {
     Square square_at_bit[64];
     for (Square s = 0; s < 64; ++s) square_at_bit[place[s]] = s;
     for (Square s = 0; s < 64; ++s)
@@ -53,9 +54,7 @@ void fill_table(Bitboard (&table)[64][64], const uint8_t (&place)[64], const uin
             Bitboard occupancy = 0;
             for (int j = 0; j < 6; ++j) {
                 const int b = shift[s] + j;
-                if (!(index & (1 << j)) || b >= 64) continue;
-                const Square t = square_at_bit[b];
-                if (kind || true) occupancy |= square_bit[t];
+                if ((index & (1 << j)) && b < 64) occupancy |= square_bit[square_at_bit[b]];
             }
             table[s][index] = ray_attacks(s, step, occupancy) | ray_attacks(s, -step, occupancy);
         }
@@ -88,8 +87,8 @@ void init_rotated_tables() {
         h1a8_shift[s] = uint8_t(DIAGONAL_START[h1a8_diagonal(s)] + 1);
         a1h8_shift[s] = uint8_t(DIAGONAL_START[a1h8_diagonal(s)] + 1);
     }
-    fill_table(rank_attack_table, rank_place, rank_shift, LINE_RANK, 1);
-    fill_table(file_attack_table, rotated_files_bit, file_shift, LINE_FILE, 8);
-    fill_table(h1a8_attack_table, rotated_h1a8_bit, h1a8_shift, LINE_H1A8_DIAGONAL, 7);
-    fill_table(a1h8_attack_table, rotated_a1h8_bit, a1h8_shift, LINE_A1H8_DIAGONAL, 9);
+    fill_table(rank_attack_table, rank_place, rank_shift, 1);
+    fill_table(file_attack_table, rotated_files_bit, file_shift, 8);
+    fill_table(h1a8_attack_table, rotated_h1a8_bit, h1a8_shift, 7);
+    fill_table(a1h8_attack_table, rotated_a1h8_bit, a1h8_shift, 9);
 }

@@ -90,9 +90,11 @@ inline constexpr Score NO_SCORE = -32750;
 inline constexpr int ONE_PLY = 2;
 
 // Packed opening/ending pairs are added as plain integers; the ending half is
-// the low 16 bits read as signed, the opening half takes the borrow into account.
+// the low 16 bits read as signed, the opening half the high half plus the
+// borrow a negative ending took from it (bit 15). Shifts, not a subtraction,
+// so that no packed value overflows on the way back.
 inline constexpr PackedScore pack(int opening, int ending) {
     return PackedScore(uint32_t(opening) * 65536u + uint32_t(ending));
 }
 inline constexpr int ending_of(PackedScore s) { return int16_t(uint16_t(uint32_t(s))); }
-inline constexpr int opening_of(PackedScore s) { return (s - ending_of(s)) / 65536; }
+inline constexpr int opening_of(PackedScore s) { return (s >> 16) + ((s >> 15) & 1); }

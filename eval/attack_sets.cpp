@@ -67,6 +67,17 @@ template <Colour Us> void add_piece_attacks(PlyState &st) {
     }
 }
 
+// Our king zone starts our attack set; our king gives check only when the
+// kings touch. No slider has been looked at yet, so no blockers either.
+template <Colour Us>
+void start_with_king(PlyState& st) {
+    using S = Side<Us>;
+    const Square king = S::king_square();
+    S::attacks(st) = king_attacks[king];
+    S::their_king_checkers(st) = (king_attacks[king] & bit(S::their_king_square())) ? bit(king) : 0;
+    S::discoverers(st) = 0;
+}
+
 template <Colour Us> void add_pawn_attacks(PlyState &st) {
     using S = Side<Us>;
     const Bitboard pawns = position.bitboards[S::pawn];
@@ -81,13 +92,8 @@ template <Colour Us> void add_pawn_attacks(PlyState &st) {
 
 void compute_attacks() {
     PlyState &st = current();
-    const Square white_king = position.white_king_square, black_king = position.black_king_square;
-    st.white_discoverers = 0;
-    st.black_discoverers = 0;
-    st.white_attacks = king_attacks[white_king];
-    st.black_king_checkers = (king_attacks[white_king] & bit(black_king)) ? bit(white_king) : 0;
-    st.black_attacks = king_attacks[black_king];
-    st.white_king_checkers = (king_attacks[black_king] & bit(white_king)) ? bit(black_king) : 0;
+    start_with_king<White>(st);
+    start_with_king<Black>(st);
     add_piece_attacks<White>(st);
     add_piece_attacks<Black>(st);
     add_pawn_attacks<White>(st);

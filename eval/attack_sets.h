@@ -21,7 +21,8 @@ extern uint8_t black_pinner_square[64];
 void compute_attacks();
 
 // The pinner table of side Us's sliders.
-template <Colour Us> inline uint8_t *pinners() {
+template <Colour Us>
+inline uint8_t* pinners() {
     if constexpr (Us == White)
         return pinner_square;
     else
@@ -35,7 +36,7 @@ template <Colour Us> inline uint8_t *pinners() {
 // remembers s as its pinner. Returns the blocker set.
 template <Colour Us>
 inline Bitboard note_blocker(Square s, Bitboard slider_attacks, Bitboard king_attacks_same_kind,
-                             PlyState &st) {
+                             PlyState& st) {
     const Bitboard blocker = slider_attacks & king_attacks_same_kind;
     Side<Us>::discoverers(st) |= blocker;
     if (blocker) pinners<Us>()[lsb(blocker)] = uint8_t(s);

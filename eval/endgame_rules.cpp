@@ -23,7 +23,8 @@ bool king_holds(Square king, Square s) { return (king_attacks[s] | bit(s)) & bit
 bool dark(Square s) { return DARK_SQUARES & bit(s); }
 
 // Side Us has a single minor and no rook or queen, and is ahead or equal.
-template <Colour Us> bool lone_minor_draw() {
+template <Colour Us>
+bool lone_minor_draw() {
     using S = Side<Us>;
     using T = Side<opposite(Us)>;
     const Bitboard own = pieces(S::pawn), theirs = pieces(T::pawn);
@@ -49,7 +50,7 @@ template <Colour Us> bool lone_minor_draw() {
 
 } // namespace
 
-int damp_draws(int score, const PawnEntry &entry) {
+int damp_draws(int score, const PawnEntry& entry) {
     if (score <= 0) return score + std::min(-score, 100) * entry.black_draw_weight / 64;
     return score - std::min(score, 100) * entry.white_draw_weight / 64;
 }

@@ -10,7 +10,7 @@ struct PawnEntry;
 
 // Up to 100 centipawns of an advantage shrink by the pawn entry's draw weight
 // of the side ahead (in 1/64).
-int damp_draws(int score, const PawnEntry &entry);
+int damp_draws(int score, const PawnEntry& entry);
 
 // King, bishop and knight against king: the winner gains nothing until the
 // lone king is driven into a corner of the bishop's colour.

@@ -9,8 +9,8 @@
 #include "board/types.h"
 
 // Bounds that mean "no bound" (the parent passes its window, or these).
-inline constexpr int32_t EVAL_NO_LOWER_BOUND = -2147418112;
-inline constexpr int32_t EVAL_NO_UPPER_BOUND = 2147418112;
+inline constexpr int32_t NO_LOWER_BOUND = -2147418112;
+inline constexpr int32_t NO_UPPER_BOUND = 2147418112;
 
 // Each consecutive lazy evaluation along a line widens the lazy-exit margin
 // by this much, so that estimation errors cannot pile up unchecked.

@@ -26,13 +26,15 @@ constexpr uint8_t DIAGONAL_KNIGHT[8] = {8, 0, 2, 4, 6, 7, 8, 8};  // b, g
 constexpr uint8_t DIAGONAL_BISHOP[8] = {6, 0, 2, 3, 4, 5, 6, 6};  // c, f
 constexpr uint8_t DIAGONAL_CENTRE[8] = {4, 0, 1, 2, 3, 4, 4, 4};  // d, e
 
-template <size_t N> void copy_row(uint8_t (&to)[N], const uint8_t (&from)[N]) {
+template <size_t N>
+void copy_row(uint8_t (&to)[N], const uint8_t (&from)[N]) {
     for (size_t i = 0; i < N; ++i)
         to[i] = from[i];
 }
 
 // Relative rank of Us's rearmost pawn in b, 0 if there is none.
-template <Colour Us> int rearmost_rank(Bitboard b) {
+template <Colour Us>
+int rearmost_rank(Bitboard b) {
     return b ? Side<Us>::relative_rank(rearmost<Us>(b)) : 0;
 }
 
@@ -40,11 +42,11 @@ template <Colour Us> int rearmost_rank(Bitboard b) {
 
 void init_pawn_table_records() {
     init_pawn_spans();
-    const uint8_t *const diagonals[8] = {DIAGONAL_EDGE,   DIAGONAL_KNIGHT, DIAGONAL_BISHOP,
+    const uint8_t* const diagonals[8] = {DIAGONAL_EDGE,   DIAGONAL_KNIGHT, DIAGONAL_BISHOP,
                                          DIAGONAL_CENTRE, DIAGONAL_CENTRE, DIAGONAL_BISHOP,
                                          DIAGONAL_KNIGHT, DIAGONAL_EDGE};
     for (int f = 0; f < 8; ++f) {
-        PawnTableRecord &r = pawn_table_records[f];
+        PawnTableRecord& r = pawn_table_records[f];
         r.file_a = 0x0101010101010101ULL << SHIELD_FILES[f][0];
         r.file_b = 0x0101010101010101ULL << SHIELD_FILES[f][1];
         r.file_c = 0x0101010101010101ULL << SHIELD_FILES[f][2];
@@ -61,16 +63,17 @@ void init_pawn_table_records() {
     }
 }
 
-template <Colour Us> int king_shelter(Square k) {
+template <Colour Us>
+int king_shelter(Square k) {
     constexpr Colour Them = opposite(Us);
-    const PawnTableRecord &rec = pawn_table_records[file_of(k)];
+    const PawnTableRecord& rec = pawn_table_records[file_of(k)];
     const Bitboard own =
         position.bitboards[Side<Us>::pawn] & ranks_from[Us][Side<Us>::relative_rank(k)];
     const Bitboard enemy = position.bitboards[Side<Them>::pawn];
 
     const Bitboard files[3] = {rec.file_a, rec.file_b, rec.file_c};
-    const uint8_t *const shelter[3] = {rec.shelter_a, rec.shelter_b, rec.shelter_c};
-    const uint8_t *const storm[3] = {rec.storm_a, rec.storm_b, rec.storm_c};
+    const uint8_t* const shelter[3] = {rec.shelter_a, rec.shelter_b, rec.shelter_c};
+    const uint8_t* const storm[3] = {rec.storm_a, rec.storm_b, rec.storm_c};
     int o[3], e[3], sum = 0;
     for (int x = 0; x < 3; ++x) {
         o[x] = rearmost_rank<Us>(own & files[x]);

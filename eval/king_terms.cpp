@@ -35,11 +35,11 @@ constexpr PackedScore THREATS = pack(15, 25);
 
 // Side Us's half, from its point of view.
 template <Colour Us>
-PackedScore king_side_terms(const PieceCounters &counters, const PawnEntry &entry) {
+PackedScore king_side_terms(const PieceCounters& counters, const PawnEntry& entry) {
     using S = Side<Us>;
     constexpr Colour Them = opposite(Us);
     using T = Side<Them>;
-    PlyState &st = current();
+    PlyState& st = current();
     PackedScore score = 0;
 
     // An enemy pawn next to our king that nothing of theirs covers.
@@ -78,7 +78,7 @@ PackedScore threat_term(int white_threats, int black_threats) {
     return (white_threats >= 2 ? THREATS : 0) - (black_threats >= 2 ? THREATS : 0);
 }
 
-PackedScore king_terms(const PieceCounters &counters, const PawnEntry &entry) {
+PackedScore king_terms(const PieceCounters& counters, const PawnEntry& entry) {
     return king_side_terms<White>(counters, entry) - king_side_terms<Black>(counters, entry) +
            threat_term(counters.threats[White], counters.threats[Black]);
 }

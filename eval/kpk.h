@@ -19,7 +19,7 @@ inline constexpr int kpk_index(Square king, Square defender, Square pawn) {
 }
 
 // A pawn that cannot stand where it is (first or last rank) wins nothing.
-inline bool kpk_wins(const uint8_t *table, Square king, Square defender, Square pawn) {
+inline bool kpk_wins(const uint8_t* table, Square king, Square defender, Square pawn) {
     const int r = rank_of(pawn);
     if (r < 1 || r > 6) return false;
     return (table[kpk_index(king, defender, pawn)] >> file_of(pawn)) & 1;

@@ -13,7 +13,8 @@ constexpr int RACE_BONUS_PER_RANK = 50;
 constexpr int KPK_WIN = 250;
 constexpr int KPK_WIN_PER_RANK = 75;
 
-template <Colour Us> uint8_t passed_files(const PawnEntry &e) {
+template <Colour Us>
+uint8_t passed_files(const PawnEntry& e) {
     return Us == White ? e.white_passed_files : e.black_passed_files;
 }
 
@@ -21,7 +22,8 @@ int distance(int a, int b) { return a > b ? a - b : b - a; }
 
 // The rule of the square: the defending king on k cannot catch the pawn on s
 // (a pawn still at home counts from the square its double step reaches).
-template <Colour Us> bool outside_square(Square s, Square k, bool pawn_side_to_move) {
+template <Colour Us>
+bool outside_square(Square s, Square k, bool pawn_side_to_move) {
     const Square from = Side<Us>::relative_rank(s) == 1 ? s + Side<Us>::forward : s;
     const int d = 7 - Side<Us>::relative_rank(from);
     const int file_gap = distance(file_of(k), file_of(s));
@@ -33,7 +35,8 @@ template <Colour Us> bool outside_square(Square s, Square k, bool pawn_side_to_m
 // The relative rank of Us's most advanced passed pawn that nothing can stop
 // any more, 0 if there is none: its own king escorts it, or the road is free
 // and the enemy king is outside its square.
-template <Colour Us> int best_unstoppable(const PawnEntry &entry, bool to_move) {
+template <Colour Us>
+int best_unstoppable(const PawnEntry& entry, bool to_move) {
     const Bitboard pawns = position.bitboards[Side<Us>::pawn];
     const Bitboard own = position.bitboards[Side<Us>::own_occupancy];
     const Square king = Side<Us>::king_square(), defender = Side<Us>::their_king_square();
@@ -52,7 +55,7 @@ template <Colour Us> int best_unstoppable(const PawnEntry &entry, bool to_move) 
 
 // Pawns and kings are the only attackers left.
 void pawn_and_king_attacks() {
-    PlyState &st = current();
+    PlyState& st = current();
     const Bitboard white = position.bitboards[W_PAWN], black = position.bitboards[B_PAWN];
     const Square wk = position.white_king_square, bk = position.black_king_square;
     st.white_attacks = pawn_attack_span<White>(white) | king_attacks[wk];
@@ -67,7 +70,8 @@ void pawn_and_king_attacks() {
 }
 
 // A rook pawn, or several on one rook file, cannot win against a king in its corner.
-template <Colour Us> bool rook_pawns_held(Bitboard pawns) {
+template <Colour Us>
+bool rook_pawns_held(Bitboard pawns) {
     const Square defender = Side<Us>::their_king_square();
     constexpr Bitboard a_file = 0x0101010101010101ULL, h_file = a_file << 7;
     const Bitboard corner_h = bit(Side<Us>::relative(H8)), corner_a = bit(Side<Us>::relative(A8));
@@ -77,20 +81,22 @@ template <Colour Us> bool rook_pawns_held(Bitboard pawns) {
 }
 
 // King and one pawn against king, from the table; White's view.
-template <Colour Us> int one_pawn_score(Bitboard pawns, bool to_move) {
+template <Colour Us>
+int one_pawn_score(Bitboard pawns, bool to_move) {
     const Square p = Side<Us>::relative(lsb(pawns));
     // The table sees a Black pawn side turned round: every square s becomes 63 - s.
     auto view = [](Square s) { return Us == White ? s : 63 - s; };
     const Square king = view(Side<Us>::king_square()),
                  defender = view(Side<Us>::their_king_square());
-    const uint8_t *table = to_move ? kpk_attacker_to_move : kpk_defender_to_move;
+    const uint8_t* table = to_move ? kpk_attacker_to_move : kpk_defender_to_move;
     if (!kpk_wins(table, king, defender, view(lsb(pawns)))) return 0;
     const int win = KPK_WIN + KPK_WIN_PER_RANK * rank_of(p);
     return (Us == White ? win : -win) + ending_of(current().pst_score);
 }
 
 // What the side ahead (Us) can still make of its lead; score in White's view.
-template <Colour Us> int ending_knowledge(int score) {
+template <Colour Us>
+int ending_knowledge(int score) {
     const Bitboard pawns = position.bitboards[Side<Us>::pawn];
     if (!pawns) return 0;
     if (rook_pawns_held<Us>(pawns)) return 0;
@@ -101,9 +107,10 @@ template <Colour Us> int ending_knowledge(int score) {
 
 } // namespace
 
-template <Colour Us> void evaluate_pawn_ending(int value, int scale, PawnEntry &entry) {
+template <Colour Us>
+void evaluate_pawn_ending(int value, int scale, PawnEntry& entry) {
     constexpr Colour Them = opposite(Us);
-    PlyState &st = current();
+    PlyState& st = current();
     if (entry.key != st.pawn_key) evaluate_pawns(entry);
 
     const int best_us = best_unstoppable<Us>(entry, true);
@@ -128,5 +135,5 @@ template <Colour Us> void evaluate_pawn_ending(int value, int scale, PawnEntry &
     st.eval = sign * score;
 }
 
-template void evaluate_pawn_ending<White>(int value, int scale, PawnEntry &entry);
-template void evaluate_pawn_ending<Black>(int value, int scale, PawnEntry &entry);
+template void evaluate_pawn_ending<White>(int value, int scale, PawnEntry& entry);
+template void evaluate_pawn_ending<Black>(int value, int scale, PawnEntry& entry);

@@ -10,10 +10,11 @@
 // current record; both discoverer sets become empty. value and scale come from
 // the material entry, the ending kind from the record's material_flags.
 // positional, lazy, the evaluation cache and the gain table stay untouched.
-template <Colour Us> void evaluate_pawn_ending(int value, int scale, PawnEntry &entry);
-inline void evaluate_pawn_ending_white(int value, int scale, PawnEntry &entry) {
+template <Colour Us>
+void evaluate_pawn_ending(int value, int scale, PawnEntry& entry);
+inline void evaluate_pawn_ending_white(int value, int scale, PawnEntry& entry) {
     evaluate_pawn_ending<White>(value, scale, entry);
 }
-inline void evaluate_pawn_ending_black(int value, int scale, PawnEntry &entry) {
+inline void evaluate_pawn_ending_black(int value, int scale, PawnEntry& entry) {
     evaluate_pawn_ending<Black>(value, scale, entry);
 }

@@ -26,17 +26,22 @@ extern Bitboard escort_squares[2][64]; // king squares that walk a pawn home
 void init_pawn_spans();
 
 // The rearmost square of a non-empty set as seen by Us (lowest for White).
-template <Colour Us> inline Square rearmost(Bitboard b) {
+template <Colour Us>
+inline Square rearmost(Bitboard b) {
     if constexpr (Us == White)
         return __builtin_ctzll(b);
     else
         return 63 - __builtin_clzll(b);
 }
 // The most advanced square of a non-empty set as seen by Us.
-template <Colour Us> inline Square foremost(Bitboard b) { return rearmost<opposite(Us)>(b); }
+template <Colour Us>
+inline Square foremost(Bitboard b) {
+    return rearmost<opposite(Us)>(b);
+}
 
 // Squares attacked by a set of pawns of colour Us, all at once.
-template <Colour Us> inline constexpr Bitboard pawn_attack_span(Bitboard pawns) {
+template <Colour Us>
+inline constexpr Bitboard pawn_attack_span(Bitboard pawns) {
     constexpr Bitboard not_a = ~0x0101010101010101ULL, not_h = ~0x8080808080808080ULL;
     if constexpr (Us == White)
         return ((pawns & not_a) << 7) | ((pawns & not_h) << 9);

@@ -41,8 +41,8 @@ const uint8_t PAWN_COLOUR_WEIGHT[64] = {
 const uint8_t DRAW_WEIGHT_STEPS[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
 
 void init_pawn_hash() {
-    std::memset(static_cast<void *>(pawn_hash), 0, sizeof pawn_hash);
-    prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char *>(pawn_hash);
+    std::memset(static_cast<void*>(pawn_hash), 0, sizeof pawn_hash);
+    prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char*>(pawn_hash);
     prefetch_targets.pawn_mask = PAWN_HASH_MASK;
     prefetch_targets.pawn_entry_size = sizeof(PawnEntry);
 }
@@ -69,38 +69,44 @@ int files_of(Bitboard b) {
 
 // What one side's pawn loop carries between pawns.
 struct PawnPass {
-    PawnEntry &entry;
-    int &kmin_white;
-    int &kmin_black;
+    PawnEntry& entry;
+    int& kmin_white;
+    int& kmin_black;
 };
 
-template <Colour Us> uint8_t &light_pawns(PawnEntry &e) {
+template <Colour Us>
+uint8_t& light_pawns(PawnEntry& e) {
     return Us == White ? e.white_light_pawns : e.black_light_pawns;
 }
-template <Colour Us> uint8_t &dark_pawns(PawnEntry &e) {
+template <Colour Us>
+uint8_t& dark_pawns(PawnEntry& e) {
     return Us == White ? e.white_dark_pawns : e.black_dark_pawns;
 }
-template <Colour Us> uint8_t &passed_files(PawnEntry &e) {
+template <Colour Us>
+uint8_t& passed_files(PawnEntry& e) {
     return Us == White ? e.white_passed_files : e.black_passed_files;
 }
 
 // A square with a relative rank of r + steps still on the board, else -1.
-template <Colour Us> Square step_ahead(Square s, int steps) {
+template <Colour Us>
+Square step_ahead(Square s, int steps) {
     const int r = Side<Us>::relative_rank(s) + steps;
     return r <= 7 ? s + steps * Side<Us>::forward : -1;
 }
 
 // The span holds enemy pawns, but each of them stands where the pawn can take it,
 // and no more of them than the pawn has defenders: it still goes through.
-template <Colour Us> bool passes_by_exchange(Square s, Bitboard span_pawns, Bitboard ours) {
+template <Colour Us>
+bool passes_by_exchange(Square s, Bitboard span_pawns, Bitboard ours) {
     constexpr Colour Them = opposite(Us);
     if (span_pawns & ~Side<Us>::pawn_attacks()[s]) return false;
     return popcount(span_pawns) <= popcount(ours & Side<Them>::pawn_attacks()[s]);
 }
 
-template <Colour Us> bool is_backward(Square s, Bitboard ours, Bitboard theirs) {
+template <Colour Us>
+bool is_backward(Square s, Bitboard ours, Bitboard theirs) {
     if (ours & support_zone[Us][s]) return false;
-    const Bitboard *attacks = Side<Us>::pawn_attacks();
+    const Bitboard* attacks = Side<Us>::pawn_attacks();
     const Square one = step_ahead<Us>(s, 1);
     if (one < 0) return false; // a pawn on the last rank (inconsistent set-up)
     Square t;
@@ -115,7 +121,7 @@ template <Colour Us> bool is_backward(Square s, Bitboard ours, Bitboard theirs) 
 }
 
 template <Colour Us>
-PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboard &passed) {
+PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboard& passed) {
     constexpr Colour Them = opposite(Us);
     const int f = file_of(s);
     PackedScore bonus = PASSED_BASE[r];
@@ -133,7 +139,8 @@ PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboa
 }
 
 // One side's pawns, scored from that side's point of view.
-template <Colour Us> PackedScore score_pawns(PawnPass &pass) {
+template <Colour Us>
+PackedScore score_pawns(PawnPass& pass) {
     constexpr Colour Them = opposite(Us);
     const Bitboard ours = position.bitboards[Side<Us>::pawn];
     const Bitboard theirs = position.bitboards[Side<Them>::pawn];
@@ -185,7 +192,8 @@ template <Colour Us> PackedScore score_pawns(PawnPass &pass) {
 }
 
 // The king's shelter, or the better shelter it can still castle into (at a small cost).
-template <Colour Us> int32_t shelter_with_castling() {
+template <Colour Us>
+int32_t shelter_with_castling() {
     constexpr int CASTLING_COST = 5;
     int s = king_shelter<Us>(Side<Us>::king_square());
     const uint8_t rights = current().castling;
@@ -196,7 +204,7 @@ template <Colour Us> int32_t shelter_with_castling() {
     return s * 65536;
 }
 
-void count_files(PawnEntry &e) {
+void count_files(PawnEntry& e) {
     const int w = files_of(position.bitboards[W_PAWN]), b = files_of(position.bitboards[B_PAWN]);
     const int nw = popcount(Bitboard(w)), nb = popcount(Bitboard(b));
     e.white_files = uint8_t(nw);
@@ -210,7 +218,7 @@ void count_files(PawnEntry &e) {
 
 } // namespace
 
-void evaluate_pawns(PawnEntry &entry) {
+void evaluate_pawns(PawnEntry& entry) {
     entry.white_light_pawns = entry.white_dark_pawns = 0;
     entry.black_light_pawns = entry.black_dark_pawns = 0;
     int kmin_white = 30000, kmin_black = 30000;

@@ -33,7 +33,7 @@ inline constexpr uint64_t PAWN_HASH_MASK = PAWN_HASH_ENTRIES - 1;
 extern PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
 
 // The slot of the current pawn configuration, not yet checked against its key.
-inline PawnEntry &pawn_hash_entry() { return pawn_hash[current().pawn_key & PAWN_HASH_MASK]; }
+inline PawnEntry& pawn_hash_entry() { return pawn_hash[current().pawn_key & PAWN_HASH_MASK]; }
 
 // Shelter shapes by king file. Ranks are counted from the king's own side;
 // index 0 means no pawn on that file.
@@ -65,7 +65,8 @@ void init_pawn_table_records();
 
 // Distance of a king on k from the pawn square s of colour PawnSide, files
 // counting double against ranks when the king stands in front of the pawn.
-template <Colour PawnSide> inline constexpr int king_distance(Square s, Square k) {
+template <Colour PawnSide>
+inline constexpr int king_distance(Square s, Square k) {
     const int df = s % 8 - k % 8, dr = s / 8 - k / 8;
     const bool king_in_front = PawnSide == White ? s < k : s > k;
     const int m = king_in_front ? 3 : 6;
@@ -74,17 +75,18 @@ template <Colour PawnSide> inline constexpr int king_distance(Square s, Square k
 }
 
 // Fills the entry for the current position; writes its key last.
-void evaluate_pawns(PawnEntry &entry);
+void evaluate_pawns(PawnEntry& entry);
 
 // The entry of the current pawn configuration, recomputed in place when the
 // slot holds another one.
-inline PawnEntry &probe_pawn_hash() {
-    PawnEntry &entry = pawn_hash_entry();
+inline PawnEntry& probe_pawn_hash() {
+    PawnEntry& entry = pawn_hash_entry();
     if (entry.key != current().pawn_key) evaluate_pawns(entry);
     return entry;
 }
 
 // Shelter penalty for a king of colour Us standing on k with the current pawns.
-template <Colour Us> int king_shelter(Square k);
+template <Colour Us>
+int king_shelter(Square k);
 inline int king_shelter_white(Square k) { return king_shelter<White>(k); }
 inline int king_shelter_black(Square k) { return king_shelter<Black>(k); }

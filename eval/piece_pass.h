@@ -20,24 +20,32 @@ struct PassBoard {
 
 inline Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
 
-template <Colour Us> inline Square king_of() { return Side<Us>::king_square(); }
+template <Colour Us>
+inline Square king_of() {
+    return Side<Us>::king_square();
+}
 
-template <Colour Us> inline Bitboard bishops_of() {
+template <Colour Us>
+inline Bitboard bishops_of() {
     return pieces(Side<Us>::light_bishop) | pieces(Side<Us>::dark_bishop);
 }
 
-template <Colour Us> inline Bitboard minors_and_rooks_of() {
+template <Colour Us>
+inline Bitboard minors_and_rooks_of() {
     return pieces(Side<Us>::knight) | bishops_of<Us>() | pieces(Side<Us>::rook);
 }
 
 // The pawn entry's fields of side Us.
-template <Colour Us> inline uint8_t passed_files_of(const PawnEntry &e) {
+template <Colour Us>
+inline uint8_t passed_files_of(const PawnEntry& e) {
     return Us == White ? e.white_passed_files : e.black_passed_files;
 }
-template <Colour Us> inline int shelter_of(const PawnEntry &e) {
+template <Colour Us>
+inline int shelter_of(const PawnEntry& e) {
     return (Us == White ? e.white_shelter : e.black_shelter) / 65536;
 }
-template <Colour Us> inline int colour_pawns_of(const PawnEntry &e, bool light) {
+template <Colour Us>
+inline int colour_pawns_of(const PawnEntry& e, bool light) {
     if constexpr (Us == White)
         return light ? e.white_light_pawns : e.white_dark_pawns;
     else
@@ -52,8 +60,8 @@ inline constexpr Bitboard corner_neighbour_file(int king_file) {
 // Stage after the pieces of both sides, White's point of view: loose pawns,
 // rooks shut in by their king, king safety, threats and cornered kings. The
 // attack sets of the record are complete when it runs.
-PackedScore king_terms(const PieceCounters &counters, const PawnEntry &entry);
+PackedScore king_terms(const PieceCounters& counters, const PawnEntry& entry);
 
 // Last stage, White's point of view: what the pieces add to or take from the
 // passed pawns of the entry.
-PackedScore passed_pawn_terms(const PawnEntry &entry, uint8_t material_flags);
+PackedScore passed_pawn_terms(const PawnEntry& entry, uint8_t material_flags);

@@ -10,19 +10,25 @@ constexpr PackedScore BLOCKED_PAWN = pack(-3, -10);
 
 // Bonus of a slider for the single piece between it and the enemy king, by
 // the code of that piece as seen from White (a Black slider reads code ^ 8).
-constexpr PackedScore Q_OWN = pack(2, 4), Q_ENEMY = pack(2, 5);
-constexpr PackedScore QUEEN_LINE_BLOCKER[16] = {0, 0, Q_OWN,   Q_OWN, Q_OWN,   Q_OWN,   0, 0,
-                                                0, 0, Q_ENEMY, 0,     Q_ENEMY, Q_ENEMY, 0, 0};
-constexpr PackedScore QUEEN_DIAGONAL_BLOCKER[16] = {
-    0, pack(1, 2), Q_OWN, Q_OWN, 0, 0, Q_OWN, 0, 0, 0, Q_ENEMY, 0, 0, 0, Q_ENEMY, 0};
+constexpr PackedScore Q_OWN = pack(2, 4), Q_ENEMY = pack(2, 5), Q_OWN_PAWN = pack(1, 2);
 constexpr PackedScore R_OWN = pack(3, 5), R_ENEMY = pack(2, 5);
-constexpr PackedScore ROOK_BLOCKER[16] = {0,       0,       R_OWN, R_OWN,       R_OWN,   R_OWN,
-                                          0,       0,       0,     R_ENEMY,     R_ENEMY, 0,
-                                          R_ENEMY, R_ENEMY, 0,     pack(10, 20)};
 constexpr PackedScore B_OWN = pack(3, 5), B_ENEMY = pack(2, 5);
+constexpr PackedScore PINNED_QUEEN = pack(10, 20), PINNED_ROOK = pack(15, 25);
+// clang-format off
+constexpr PackedScore QUEEN_LINE_BLOCKER[16] = {
+//  -  P           N        K      light    dark     R            Q
+    0, 0,          Q_OWN,   Q_OWN, Q_OWN,   Q_OWN,   0,           0,
+    0, 0,          Q_ENEMY, 0,     Q_ENEMY, Q_ENEMY, 0,           0};
+constexpr PackedScore QUEEN_DIAGONAL_BLOCKER[16] = {
+    0, Q_OWN_PAWN, Q_OWN,   Q_OWN, 0,       0,       Q_OWN,       0,
+    0, 0,          Q_ENEMY, 0,     0,       0,       Q_ENEMY,     0};
+constexpr PackedScore ROOK_BLOCKER[16] = {
+    0, 0,          R_OWN,   R_OWN, R_OWN,   R_OWN,   0,           0,
+    0, R_ENEMY,    R_ENEMY, 0,     R_ENEMY, R_ENEMY, 0,           PINNED_QUEEN};
 constexpr PackedScore BISHOP_BLOCKER[16] = {
-    0, B_OWN,   B_OWN,   B_OWN, 0, 0, B_OWN,        0,
-    0, B_ENEMY, B_ENEMY, 0,     0, 0, pack(15, 25), pack(10, 20)};
+    0, B_OWN,      B_OWN,   B_OWN, 0,       0,       B_OWN,       0,
+    0, B_ENEMY,    B_ENEMY, 0,     0,       0,       PINNED_ROOK, PINNED_QUEEN};
+// clang-format on
 
 // Squares that shut a bishop in when enemy pawns stand on them; 64 = none.
 struct BishopTrap {
@@ -35,7 +41,7 @@ constexpr BishopTrap make_bishop_traps() {
     const int table[][3] = {{A7, B6, C7}, {H7, G6, F7}, {A6, B5, C6}, {H6, G5, F6},
                             {B8, C7, D8}, {G8, F7, E8}, {A2, B3, C2}, {H2, G3, F2},
                             {A3, B4, C3}, {H3, G4, F3}, {B1, C2, D1}, {G1, F2, E1}};
-    for (const auto &row : table) {
+    for (const auto& row : table) {
         t.step1[row[0]] = uint8_t(row[1]);
         t.step2[row[0]] = uint8_t(row[2]);
     }
@@ -43,22 +49,25 @@ constexpr BishopTrap make_bishop_traps() {
 }
 constexpr BishopTrap BISHOP_TRAPS = make_bishop_traps();
 
-template <Colour Us> constexpr PieceCode as_white(PieceCode p) {
+template <Colour Us>
+constexpr PieceCode as_white(PieceCode p) {
     return Us == White ? p : PieceCode(p ^ BLACK_BIT);
 }
 
-template <Colour Us> constexpr Bitboard outpost_zone() {
+template <Colour Us>
+constexpr Bitboard outpost_zone() {
     return Us == White ? WHITE_OUTPOST_ZONE : BLACK_OUTPOST_ZONE;
 }
 
 // One side's half of the pass, every term from that side's point of view.
-template <Colour Us> class SidePass {
+template <Colour Us>
+class SidePass {
     using S = Side<Us>;
     static constexpr Colour Them = opposite(Us);
     using T = Side<Them>;
 
   public:
-    SidePass(const PassBoard &board, PieceCounters &counters, const PawnEntry &entry)
+    SidePass(const PassBoard& board, PieceCounters& counters, const PawnEntry& entry)
         : board_(board), counters_(counters), entry_(entry), st_(current()) {}
 
     PackedScore run() {
@@ -120,13 +129,14 @@ template <Colour Us> class SidePass {
     PackedScore knight(Square s);
     PackedScore bishop_pawn_colour(Square s);
 
-    const PassBoard &board_;
-    PieceCounters &counters_;
-    const PawnEntry &entry_;
-    PlyState &st_;
+    const PassBoard& board_;
+    PieceCounters& counters_;
+    const PawnEntry& entry_;
+    PlyState& st_;
 };
 
-template <Colour Us> PackedScore SidePass<Us>::queen(Square s) {
+template <Colour Us>
+PackedScore SidePass<Us>::queen(Square s) {
     const Bitboard diagonal = bishop_attacks(s), orthogonal = rook_attacks(s);
     const Bitboard a = diagonal | orthogonal;
     PackedScore score = 0;
@@ -153,7 +163,8 @@ template <Colour Us> PackedScore SidePass<Us>::queen(Square s) {
     return score;
 }
 
-template <Colour Us> PackedScore SidePass<Us>::rook(Square s) {
+template <Colour Us>
+PackedScore SidePass<Us>::rook(Square s) {
     const Bitboard a = rook_attacks(s);
     PackedScore score = 0;
     reach(s, a, 25);
@@ -197,7 +208,8 @@ template <Colour Us> PackedScore SidePass<Us>::rook(Square s) {
     return score;
 }
 
-template <Colour Us> PackedScore SidePass<Us>::bishop(Square s) {
+template <Colour Us>
+PackedScore SidePass<Us>::bishop(Square s) {
     const Bitboard a = bishop_attacks(s);
     PackedScore score = 0;
     reach(s, a, 15);
@@ -224,7 +236,8 @@ template <Colour Us> PackedScore SidePass<Us>::bishop(Square s) {
 // Own pawns on the bishop's colour hem it in, blocked ones twice; enemy pawns
 // on that colour weigh half. Loose enemy pawns of its colour behind it are
 // targets.
-template <Colour Us> PackedScore SidePass<Us>::bishop_pawn_colour(Square s) {
+template <Colour Us>
+PackedScore SidePass<Us>::bishop_pawn_colour(Square s) {
     const bool light = !(DARK_SQUARES & bit(s));
     const int crowd = colour_pawns_of<Us>(entry_, light) + colour_pawns_of<Them>(entry_, light) / 2;
     const Bitboard colour = light ? LIGHT_SQUARES : DARK_SQUARES;
@@ -233,7 +246,8 @@ template <Colour Us> PackedScore SidePass<Us>::bishop_pawn_colour(Square s) {
     return pack(-crowd, -crowd) + 2 * popcount(targets);
 }
 
-template <Colour Us> PackedScore SidePass<Us>::knight(Square s) {
+template <Colour Us>
+PackedScore SidePass<Us>::knight(Square s) {
     const Bitboard a = knight_attacks[s];
     PackedScore score = 0;
     S::attacks(st_) |= a;
@@ -269,7 +283,8 @@ template <Colour Us> PackedScore SidePass<Us>::knight(Square s) {
 
 // Pawn attacks and pawn checks open the sets; a pawn touching the enemy king
 // zone opens the attacker count.
-template <Colour Us> void start_side(PassBoard &board, PieceCounters &counters, PlyState &st) {
+template <Colour Us>
+void start_side(PassBoard& board, PieceCounters& counters, PlyState& st) {
     using S = Side<Us>;
     constexpr Colour Them = opposite(Us);
     const Bitboard pawns = pieces(S::pawn);
@@ -287,7 +302,7 @@ template <Colour Us> void start_side(PassBoard &board, PieceCounters &counters, 
 
 // The king zones join the attack sets; kings standing side by side (an
 // illegal position) check each other.
-void finish_kings(const PassBoard &board, PlyState &st) {
+void finish_kings(const PassBoard& board, PlyState& st) {
     st.white_attacks |= board.king_zone[White];
     st.black_attacks |= board.king_zone[Black];
     if (board.king_zone[White] & bit(king_of<Black>())) {
@@ -298,7 +313,8 @@ void finish_kings(const PassBoard &board, PlyState &st) {
 
 } // namespace
 
-template <Colour Us> PackedScore rook_file_term(Square s) {
+template <Colour Us>
+PackedScore rook_file_term(Square s) {
     using S = Side<Us>;
     constexpr Colour Them = opposite(Us);
     const Bitboard ahead = ahead_on_file[Us][s];
@@ -328,7 +344,8 @@ template <Colour Us> PackedScore rook_file_term(Square s) {
     return score;
 }
 
-template <Colour Us> PackedScore trapped_bishop_term(Square s) {
+template <Colour Us>
+PackedScore trapped_bishop_term(Square s) {
     const Bitboard their_pawns = pieces(Side<opposite(Us)>::pawn);
     const int step1 = BISHOP_TRAPS.step1[s], step2 = BISHOP_TRAPS.step2[s];
     if (step1 == 64 || !(their_pawns & bit(step1))) return 0;
@@ -340,9 +357,9 @@ template PackedScore rook_file_term<Black>(Square);
 template PackedScore trapped_bishop_term<White>(Square);
 template PackedScore trapped_bishop_term<Black>(Square);
 
-PackedScore evaluate_pieces(const PawnEntry &entry, uint8_t material_flags,
-                            PieceCounters &counters) {
-    PlyState &st = current();
+PackedScore evaluate_pieces(const PawnEntry& entry, uint8_t material_flags,
+                            PieceCounters& counters) {
+    PlyState& st = current();
     PassBoard board;
     start_side<White>(board, counters, st);
     start_side<Black>(board, counters, st);
@@ -353,7 +370,7 @@ PackedScore evaluate_pieces(const PawnEntry &entry, uint8_t material_flags,
     return score + passed_pawn_terms(entry, material_flags);
 }
 
-PackedScore evaluate_pieces(const PawnEntry &entry, uint8_t material_flags) {
+PackedScore evaluate_pieces(const PawnEntry& entry, uint8_t material_flags) {
     PieceCounters counters;
     return evaluate_pieces(entry, material_flags, counters);
 }

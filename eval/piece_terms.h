@@ -23,17 +23,19 @@ struct PieceCounters {
 
 // The whole pass, White's point of view; entry is the valid pawn entry of the
 // position and material_flags the flags of its material entry.
-PackedScore evaluate_pieces(const PawnEntry &entry, uint8_t material_flags);
+PackedScore evaluate_pieces(const PawnEntry& entry, uint8_t material_flags);
 // The same, handing back the counters (for the tests).
-PackedScore evaluate_pieces(const PawnEntry &entry, uint8_t material_flags,
-                            PieceCounters &counters);
+PackedScore evaluate_pieces(const PawnEntry& entry, uint8_t material_flags,
+                            PieceCounters& counters);
 
 // Single terms of the pass, from side Us's point of view.
 
 // A rook of Us on s and the pawns and pieces ahead of it on its file.
-template <Colour Us> PackedScore rook_file_term(Square s);
+template <Colour Us>
+PackedScore rook_file_term(Square s);
 // A bishop of Us on s walled in by two enemy pawns.
-template <Colour Us> PackedScore trapped_bishop_term(Square s);
+template <Colour Us>
+PackedScore trapped_bishop_term(Square s);
 // The danger to a king: attackers and attack_weight of the enemy pieces on its
 // zone, the king's shelter penalty; without an enemy queen it is scaled by the
 // number of knights, bishops and rooks of the king's own side.

@@ -28,7 +28,8 @@ template <Colour Us> ScoredMove *pawn_evasions(ScoredMove *list, Bitboard blocks
     const uint32_t *row = capture_order_tables[S::pawn];
     // The checker, if it lies in the allowed squares, is their only piece there.
     const Bitboard checker = blocks & occupancy<S::them>();
-    if (checker) {
+    // No pawn of ours stands behind our own first rank.
+    if (checker && S::relative_rank(lsb(checker)) > 0) {
         const Square t = lsb(checker);
         // From the a-file side, then from the h-file side.
         if (file_of(t) != 0 && (pawns & bit(t - S::forward - 1)))

@@ -5,10 +5,8 @@
 
 #include "board/side.h"
 #include "board/types.h"
+#include "eval/evaluate.h" // NO_LOWER_BOUND, NO_UPPER_BOUND
 
-// Evaluation bounds that mean "no bound".
-inline constexpr int32_t NO_LOWER_BOUND = -2147418112;
-inline constexpr int32_t NO_UPPER_BOUND = 2147418112;
 
 // Quiescence.
 template <Colour Us> Score qsearch(Score beta, int qdepth);

@@ -8,7 +8,7 @@ namespace {
 
 uint8_t table[KPK_TABLE_SIZE];
 
-void print_table(const char *name) {
+void print_table(const char* name) {
     std::printf("const uint8_t %s[KPK_TABLE_SIZE] = {\n", name);
     for (int i = 0; i < KPK_TABLE_SIZE; i += 16) {
         std::printf("   ");

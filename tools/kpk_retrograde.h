@@ -63,7 +63,7 @@ struct Solver {
     }
 
     // The result in the shipped layout: byte 384 * king + 6 * defender + rank - 1, bit = file.
-    void write_table(const Bitboard (&wins)[64][64], uint8_t *table) const {
+    void write_table(const Bitboard (&wins)[64][64], uint8_t* table) const {
         for (int i = 0; i < KPK_TABLE_SIZE; ++i)
             table[i] = 0;
         for (Square p = A2; p <= H7; ++p)
@@ -75,7 +75,7 @@ struct Solver {
     }
 
   private:
-    static bool update(Bitboard &slot, Bitboard value) {
+    static bool update(Bitboard& slot, Bitboard value) {
         if (slot == value) return false;
         slot = value;
         return true;

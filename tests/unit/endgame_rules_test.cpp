@@ -19,10 +19,10 @@ PawnEntry draw_weights(uint8_t white, uint8_t black) {
     return e;
 }
 
-int full_evaluation(const std::string &fen) {
+int full_evaluation(const std::string& fen) {
     set_position(fen);
     clear_eval_cache();
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, 0);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
     return current().eval;
 }
 
@@ -41,7 +41,7 @@ TEST(EndgameRules, DrawWeightDampsUpToOneHundred) {
         {250, 36, 36, 194},                  // only the first 100 count
         {0, 64, 64, 0},     {40, 0, 64, 40}, // the weight of the side behind does not matter
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(damp_draws(c.score, draw_weights(c.white, c.black)), c.expected) << c.score;
 }
 
@@ -56,14 +56,14 @@ TEST(EndgameRules, FiftyMoveScaling) {
         {100, 114, 0},    {640, 200, 0}, // beyond 114 the score stays zero, never changes sign
         {-640, 255, 0},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(fifty_move_scale(c.score, c.reversible), c.expected)
             << c.score << " at " << c.reversible;
 }
 
 TEST(EndgameRules, KbnkDrivesTheKingToTheBishopsCorner) {
     const struct {
-        const char *fen;
+        const char* fen;
         int score, expected;
     } cases[] = {
         {"8/8/8/8/8/8/8/k2KBN2 w - - 0 1", 500, 500},   // a1 with a dark bishop (e1)
@@ -76,7 +76,7 @@ TEST(EndgameRules, KbnkDrivesTheKingToTheBishopsCorner) {
         {"3kbn2/8/8/8/8/8/8/7K w - - 0 1", -500, -500}, // Black's light bishop e8: h1 is its corner
         {"3kbn2/8/8/8/8/8/8/K7 w - - 0 1", -500, -360}, // a1 is the wrong one
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         set_position(c.fen);
         EXPECT_EQ(kbnk_corner(c.score), c.expected);
@@ -85,7 +85,7 @@ TEST(EndgameRules, KbnkDrivesTheKingToTheBishopsCorner) {
 
 TEST(EndgameRules, LoneMinorDraws) {
     const struct {
-        const char *fen;
+        const char* fen;
         bool draw;
     } cases[] = {
         {"1k6/P7/8/8/8/8/8/1N2K3 w - - 0 1", true},     // knight, a7, king b8
@@ -104,7 +104,7 @@ TEST(EndgameRules, LoneMinorDraws) {
         {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", true},
         {"4k3/8/8/8/8/8/6P1/1N2K3 w - - 0 1", false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         set_position(c.fen);
         EXPECT_EQ(lone_minor_rules(300, MAT_WHITE_LONE_MINOR), c.draw ? 0 : 300);

@@ -49,9 +49,9 @@ inline PieceCode piece_from_letter(char c, Square s) {
     }
 }
 
-inline Square parse_square(const char *text) { return square_at(text[0] - 'a', text[1] - '1'); }
+inline Square parse_square(const char* text) { return square_at(text[0] - 'a', text[1] - '1'); }
 
-inline Move move_code(const char *text, Move kind = 0) {
+inline Move move_code(const char* text, Move kind = 0) {
     return make_move_code(parse_square(text), parse_square(text + 2), kind);
 }
 
@@ -69,7 +69,7 @@ inline bool beyond_table() {
 // Sets the global position and the first stack record from a FEN (placement,
 // side, castling, en passant square as given, half-move clock); the rest of
 // the cleared records are zero, as after the real set-up.
-inline void set_position(const std::string &fen) {
+inline void set_position(const std::string& fen) {
     char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
     int halfmove = 0;
     std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d", placement, side, castling, ep, &halfmove);
@@ -77,7 +77,7 @@ inline void set_position(const std::string &fen) {
     std::memset(ply_stack, 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
     position.ply_state = ply_stack;
     int file = 0, rank = 7;
-    for (const char *c = placement; *c; ++c) {
+    for (const char* c = placement; *c; ++c) {
         if (*c == '/') {
             file = 0;
             --rank;
@@ -97,8 +97,8 @@ inline void set_position(const std::string &fen) {
     rebuild_rotated_occupancy();
     position.white_to_move = side[0] == 'w';
 
-    PlyState &st = current();
-    for (const char *c = castling; *c; ++c)
+    PlyState& st = current();
+    for (const char* c = castling; *c; ++c)
         st.castling |= *c == 'K' ? 1 : *c == 'Q' ? 2 : *c == 'k' ? 4 : *c == 'q' ? 8 : 0;
     st.ep_square = ep[0] == '-' ? 0 : uint8_t(parse_square(ep));
     st.reversible = uint8_t(halfmove);
@@ -120,7 +120,7 @@ inline void set_position(const std::string &fen) {
 
 // The colour-mirrored twin: board flipped top to bottom, colours, side to
 // move, castling rights and en passant square exchanged.
-inline std::string mirror_fen(const std::string &fen) {
+inline std::string mirror_fen(const std::string& fen) {
     char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
     int halfmove = 0, fullmove = 1;
     std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d %d", placement, side, castling, ep, &halfmove,
@@ -142,7 +142,7 @@ inline std::string mirror_fen(const std::string &fen) {
         if (i) out += '/';
     }
     std::string rights;
-    for (const char *c = castling; *c; ++c)
+    for (const char* c = castling; *c; ++c)
         if (*c != '-') rights += swap_case(*c);
     if (rights.empty()) rights.push_back('-');
     std::string passant = ep;
@@ -159,7 +159,7 @@ inline std::string mirror_fen(const std::string &fen) {
 }
 
 // The same FEN with the other side to move (en passant dropped).
-inline std::string other_side_to_move(const std::string &fen) {
+inline std::string other_side_to_move(const std::string& fen) {
     char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
     int halfmove = 0;
     std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d", placement, side, castling, ep, &halfmove);
@@ -178,7 +178,7 @@ struct AttackSets {
     Bitboard white_attacks, black_attacks, white_king_checkers, black_king_checkers,
         white_discoverers, black_discoverers;
 
-    static AttackSets of(const PlyState &st) {
+    static AttackSets of(const PlyState& st) {
         return {st.white_attacks,       st.black_attacks,     st.white_king_checkers,
                 st.black_king_checkers, st.white_discoverers, st.black_discoverers};
     }
@@ -187,10 +187,10 @@ struct AttackSets {
         return {flip(black_attacks),       flip(white_attacks),     flip(black_king_checkers),
                 flip(white_king_checkers), flip(black_discoverers), flip(white_discoverers)};
     }
-    bool operator==(const AttackSets &) const = default;
+    bool operator==(const AttackSets&) const = default;
 };
 
-inline std::ostream &operator<<(std::ostream &os, const AttackSets &a) {
+inline std::ostream& operator<<(std::ostream& os, const AttackSets& a) {
     char text[200];
     std::snprintf(text, sizeof text, "{%016llx %016llx %016llx %016llx %016llx %016llx}",
                   (unsigned long long)a.white_attacks, (unsigned long long)a.black_attacks,
@@ -205,7 +205,7 @@ inline std::ostream &operator<<(std::ostream &os, const AttackSets &a) {
 struct Pinners {
     uint8_t white[64], black[64];
 
-    static Pinners of(const PlyState &st) {
+    static Pinners of(const PlyState& st) {
         Pinners p;
         for (Square s = 0; s < 64; ++s) {
             p.white[s] = (st.white_discoverers & bit(s)) ? pinner_square[s] : 255;
@@ -213,7 +213,7 @@ struct Pinners {
         }
         return p;
     }
-    bool operator==(const Pinners &o) const {
+    bool operator==(const Pinners& o) const {
         return std::memcmp(white, o.white, 64) == 0 && std::memcmp(black, o.black, 64) == 0;
     }
 };

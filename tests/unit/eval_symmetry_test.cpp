@@ -17,7 +17,7 @@ using namespace eval_fixture;
 
 namespace {
 
-const char *const HAND_PICKED[] = {
+const char* const HAND_PICKED[] = {
     // Openings.
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
@@ -100,7 +100,7 @@ const char *const HAND_PICKED[] = {
 std::vector<std::string> random_positions(int count, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<std::string> fens;
-    const char *kinds[] = {"",     "P",    "PP",  "PPPPP", "N",     "B",       "R",
+    const char* kinds[] = {"",     "P",    "PP",  "PPPPP", "N",     "B",       "R",
                            "Q",    "NB",   "RR",  "RB",    "QR",    "QRRBBNN", "PPPPPPPP",
                            "BNPP", "RPPP", "QPP", "NNPP",  "BBPPPP"};
     while (int(fens.size()) < count) {
@@ -124,7 +124,8 @@ std::vector<std::string> random_positions(int count, unsigned seed) {
             std::string set = kinds[rng() % (sizeof kinds / sizeof kinds[0])];
             if (rng() % 4 == 0) set += kinds[rng() % (sizeof kinds / sizeof kinds[0])];
             // At most eight pawns, as in any game.
-            while (std::count(set.begin(), set.end(), 'P') > 8) set.erase(set.find('P'), 1);
+            while (std::count(set.begin(), set.end(), 'P') > 8)
+                set.erase(set.find('P'), 1);
             for (char c : set) {
                 const int s = empty_square(c == 'P');
                 board[s] = colour ? char(c + 32) : c;
@@ -155,7 +156,7 @@ std::vector<std::string> random_positions(int count, unsigned seed) {
 
 std::vector<std::string> corpus() {
     std::vector<std::string> fens(std::begin(HAND_PICKED), std::end(HAND_PICKED));
-    for (const std::string &fen : random_positions(120, 20261222))
+    for (const std::string& fen : random_positions(120, 20261222))
         fens.push_back(fen);
     return fens;
 }
@@ -167,18 +168,18 @@ struct Result {
 };
 
 // A full evaluation of the position with no bounds and no previous move.
-Result evaluate_fen(const std::string &fen) {
+Result evaluate_fen(const std::string& fen) {
     set_position(fen);
     clear_eval_cache();
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, 0);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
     return {current().eval, AttackSets::of(current()), Pinners::of(current())};
 }
 
 } // namespace
 
 TEST(EvaluationSymmetry, MirroredTwinScoresTheSameForTheSideToMove) {
-    for (const std::string &base : corpus()) {
-        for (const std::string &fen : {base, other_side_to_move(base)}) {
+    for (const std::string& base : corpus()) {
+        for (const std::string& fen : {base, other_side_to_move(base)}) {
             SCOPED_TRACE(fen);
             const Result original = evaluate_fen(fen);
             const std::string twin = mirror_fen(fen);
@@ -194,8 +195,8 @@ TEST(EvaluationSymmetry, MirroredTwinScoresTheSameForTheSideToMove) {
 }
 
 TEST(EvaluationSymmetry, FullEvaluationLeavesTheSetsOfComputeAttacks) {
-    for (const std::string &base : corpus()) {
-        for (const std::string &fen : {base, mirror_fen(base)}) {
+    for (const std::string& base : corpus()) {
+        for (const std::string& fen : {base, mirror_fen(base)}) {
             SCOPED_TRACE(fen);
             const Result evaluated = evaluate_fen(fen);
             compute_attacks();

@@ -11,16 +11,16 @@ using namespace eval_fixture;
 
 namespace {
 
-constexpr int32_t LOW = EVAL_NO_LOWER_BOUND, HIGH = EVAL_NO_UPPER_BOUND;
+constexpr int32_t LOW = NO_LOWER_BOUND, HIGH = NO_UPPER_BOUND;
 
 // King and rook against king, White to move; the rook's step d1-e1 changes no
 // piece-square value, so the lazy estimate is the previous record's
 // positional part plus the material value.
-const char *const ROOK_FEN = "4k3/8/8/8/8/8/8/K2R4 w - - 0 1";
+const char* const ROOK_FEN = "4k3/8/8/8/8/8/8/K2R4 w - - 0 1";
 
 // Sets up the position, gives the root record the lazy count and positional
 // part, plays the move and returns the material value of the new position.
-int play(const std::string &fen, const char *move_text, int root_lazy, int root_positional,
+int play(const std::string& fen, const char* move_text, int root_lazy, int root_positional,
          Move kind = 0) {
     set_position(fen);
     clear_eval_cache();
@@ -53,13 +53,13 @@ TEST(Evaluate, LazyExitMarginWidensByLazyCount) {
         {0, 700, 100, 700, false}, {3, 748, 100, 700, false}, // margin 48
         {3, 749, 100, 700, true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "lazy " << c.lazy << " estimate " << c.estimate);
         const int value = play(ROOK_FEN, "d1e1", 0, 0);
         ply_stack[0].lazy = uint8_t(c.lazy);
         ply_stack[0].positional = c.estimate - value;
         evaluate(c.lower, c.upper, rook_move());
-        const PlyState &st = current();
+        const PlyState& st = current();
         if (c.exits) {
             EXPECT_EQ(st.lazy, c.lazy + 1);
             EXPECT_EQ(st.eval, -c.estimate); // Black to move
@@ -91,13 +91,13 @@ TEST(Evaluate, NoLazyExitWithoutBoundsAndNoGainWithoutMove) {
     clear_gain_table();
     evaluate(LOW, HIGH, 0);
     EXPECT_EQ(current().lazy, 0);
-    for (const auto &row : gain_table)
+    for (const auto& row : gain_table)
         for (int16_t g : row)
             ASSERT_EQ(g, 0);
 }
 
 TEST(Evaluate, LoneMinorOnOneFileAndKbnkAreNeverLazy) {
-    for (const char *fen : {"4k3/8/8/8/8/8/P7/K2N4 w - - 0 1", "4k3/8/8/8/8/8/8/K2BN3 w - - 0 1"}) {
+    for (const char* fen : {"4k3/8/8/8/8/8/P7/K2N4 w - - 0 1", "4k3/8/8/8/8/8/8/K2BN3 w - - 0 1"}) {
         SCOPED_TRACE(fen);
         set_position(fen);
         clear_eval_cache();
@@ -121,10 +121,10 @@ TEST(Evaluate, SecondVisitComesFromTheCache) {
     set_position("r2q1rk1/pp1nbppp/2p1pn2/3p4/2PP1B2/2N1PN2/PPQ2PPP/R3KB1R b KQ - 0 9");
     clear_eval_cache();
     evaluate(LOW, HIGH, 0);
-    const PlyState &st = current();
+    const PlyState& st = current();
     const int first = st.eval;
     const int value = material_lookup().value;
-    uint64_t &slot = eval_cache[st.hash_key & 0x7fff];
+    uint64_t& slot = eval_cache[st.hash_key & 0x7fff];
     EXPECT_EQ(slot, (st.hash_key & ~0xffffULL) | uint16_t(st.eval));
     EXPECT_EQ(st.positional, -st.eval - value);
 
@@ -164,11 +164,11 @@ TEST(Evaluate, GainKeepsTheLargestAndDecaysByOne) {
     play(ROOK_FEN, "d1e1", 0, 0);
     evaluate(LOW, HIGH, rook_move());
     const int p = current().positional;
-    int16_t &entry = gain_table[W_ROOK][rook_move() & 0xfff];
+    int16_t& entry = gain_table[W_ROOK][rook_move() & 0xfff];
     const struct {
         int before, observed, after;
     } cases[] = {{30, 10, 29}, {30, 45, 45}, {45, 45, 45}, {-5, -20, -6}, {0, 3, 3}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         entry = int16_t(c.before);
         ply_stack[0].positional = p - c.observed; // White moved: gain = new - old
         clear_eval_cache();
@@ -178,11 +178,11 @@ TEST(Evaluate, GainKeepsTheLargestAndDecaysByOne) {
 }
 
 TEST(Evaluate, GainOfABlackMoveIsFromBlacksView) {
-    const char *fen = "k2r4/8/8/8/8/8/8/4K3 b - - 0 1";
+    const char* fen = "k2r4/8/8/8/8/8/8/4K3 b - - 0 1";
     play(fen, "d8e8", 0, 0);
     evaluate(LOW, HIGH, move_code("d8e8"));
     const int p = current().positional;
-    int16_t &entry = gain_table[B_ROOK][move_code("d8e8") & 0xfff];
+    int16_t& entry = gain_table[B_ROOK][move_code("d8e8") & 0xfff];
     entry = 0;
     ply_stack[0].positional = p + 12;
     clear_eval_cache();
@@ -192,8 +192,8 @@ TEST(Evaluate, GainOfABlackMoveIsFromBlacksView) {
 
 TEST(Evaluate, CapturesAndMovesAfterALazyRecordLeaveTheGainTable) {
     const struct {
-        const char *fen;
-        const char *move;
+        const char* fen;
+        const char* move;
         Move kind;
         int root_lazy;
     } cases[] = {
@@ -201,11 +201,11 @@ TEST(Evaluate, CapturesAndMovesAfterALazyRecordLeaveTheGainTable) {
         {"4k3/8/8/3pP3/8/8/8/K6N w - d6 0 1", "e5d6", MOVE_EN_PASSANT, 0}, // en passant
         {ROOK_FEN, "d1e1", 0, 1},                                          // lazy parent
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         play(c.fen, c.move, c.root_lazy, -30000, c.kind);
         const Move move = move_code(c.move, c.kind);
-        int16_t &entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
+        int16_t& entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
         entry = 30;
         evaluate(LOW, HIGH, move);
         EXPECT_EQ(current().lazy, 0);
@@ -221,7 +221,7 @@ TEST(Evaluate, ClearingZeroesCacheAndGainTable) {
     clear_gain_table();
     for (uint64_t e : eval_cache)
         ASSERT_EQ(e, 0u);
-    for (const auto &row : gain_table)
+    for (const auto& row : gain_table)
         for (int16_t g : row)
             ASSERT_EQ(g, 0);
 }

@@ -7,12 +7,12 @@
 
 namespace {
 
-Square sq(const char *name) { return square_at(name[0] - 'a', name[1] - '1'); }
+Square sq(const char* name) { return square_at(name[0] - 'a', name[1] - '1'); }
 
 struct KnownResult {
     const char *king, *defender, *pawn;
     bool attacker_to_move, defender_to_move; // true: the pawn side wins
-    const char *what;
+    const char* what;
 };
 
 const KnownResult KNOWN[] = {
@@ -30,7 +30,7 @@ const KnownResult KNOWN[] = {
 };
 
 TEST(Kpk, KnownResultsForBothSidesToMove) {
-    for (const KnownResult &k : KNOWN) {
+    for (const KnownResult& k : KNOWN) {
         const Square king = sq(k.king), defender = sq(k.defender), pawn = sq(k.pawn);
         EXPECT_EQ(kpk_wins(kpk_attacker_to_move, king, defender, pawn), k.attacker_to_move)
             << k.what;

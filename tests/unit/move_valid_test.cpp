@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "movegen/picker.h"
-#include "picker_board.h"
-
-using picker_board::mirrored_fen;
-using picker_board::mirrored_move;
-using picker_board::mv;
-using picker_board::set_fen;
+#include "movegen_fixture.h"
 
 namespace {
+
+using movegen_fixture::set_fen;
+inline Move mv(const char *text, Move kind = 0) { return movegen_fixture::move(text, kind); }
 
 struct ValidityCase {
     const char *why;
@@ -108,9 +106,9 @@ TEST_P(MoveValidity, WhiteAndTheMirroredBlackTwin) {
     set_fen(c.fen);
     EXPECT_EQ(move_is_valid_white(c.move), c.valid) << c.fen;
     EXPECT_EQ(move_is_valid(c.move), c.valid) << "side dispatch";
-    set_fen(mirrored_fen(c.fen));
-    const Move twin = c.move ? mirrored_move(c.move) : 0;
-    EXPECT_EQ(move_is_valid_black(twin), c.valid) << mirrored_fen(c.fen);
+    set_fen(movegen_fixture::mirror_fen(c.fen));
+    const Move twin = c.move ? movegen_fixture::mirror_move(c.move) : 0;
+    EXPECT_EQ(move_is_valid_black(twin), c.valid) << movegen_fixture::mirror_fen(c.fen);
     EXPECT_EQ(move_is_valid(twin), c.valid) << "side dispatch";
 }
 

@@ -4,12 +4,12 @@
 
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
-#include "picker_board.h"
-
-using picker_board::mv;
-using picker_board::set_fen;
+#include "movegen_fixture.h"
 
 namespace {
+
+using movegen_fixture::set_fen;
+inline Move mv(const char *text, Move kind = 0) { return movegen_fixture::move(text, kind); }
 
 class Ordering : public testing::Test {
   protected:

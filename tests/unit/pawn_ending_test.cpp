@@ -4,6 +4,7 @@
 
 #include "board/bitops.h"
 #include "board/geometry.h"
+#include "eval/attack_sets.h"
 #include "eval/material.h"
 #include "eval/pawn_ending.h"
 #include "pawn_positions.h"
@@ -18,10 +19,10 @@ struct Static {
     int plain; // the scaled structure score before any ending rule, White's view
 };
 
-Static run(const std::string &fen) {
+Static run(const std::string& fen) {
     set_up(fen);
     const MaterialEntry m = material_lookup();
-    PawnEntry &entry = pawn_hash_entry();
+    PawnEntry& entry = pawn_hash_entry();
     entry.key = ~current().pawn_key; // force the evaluator to fill it
     if (position.white_to_move)
         evaluate_pawn_ending_white(m.value, m.scale, entry);
@@ -32,7 +33,7 @@ Static run(const std::string &fen) {
     return {current().eval, plain};
 }
 
-int white_view(const std::string &fen) {
+int white_view(const std::string& fen) {
     const int v = run(fen).eval;
     return position.white_to_move ? v : -v;
 }
@@ -136,18 +137,30 @@ TEST(PawnEnding, LeavesPositionalAndLazyAlone) {
 }
 
 // Pawn endings whose colour-mirrored twin (other side to move) must get the same score.
-const char *const ENDINGS[] = {
+const char* const ENDINGS[] = {
     "8/4k3/8/4K3/4P3/8/8/8 w -",   "8/4k3/8/4K3/4P3/8/8/8 b -",    "7k/7p/8/P7/8/8/8/4K3 w -",
     "4k3/7p/8/P7/8/8/8/4K3 b -",   "8/2K5/3P4/p7/8/8/8/6k1 b -",   "8/2K5/3P4/8/p7/8/8/6k1 b -",
     "6k1/8/8/7P/7P/8/8/6K1 w -",   "8/5k2/8/3P4/2P5/8/p7/6K1 w -", "8/8/1p3k2/1P6/5P2/5K2/8/8 w -",
     "8/pp4k1/8/8/8/8/PP4K1/8 b -", "8/8/8/3K4/8/8/8/k7 w -",       "8/1k6/8/1PK5/8/8/8/8 b -",
-    "8/8/8/8/8/k7/p7/2K5 w -",
-    "1K5k/8/P6p/8/8/8/8/8 w -",
-    "8/8/8/6k1/8/8/P6P/7K w -",
+    "8/8/8/8/8/k7/p7/2K5 w -",     "1K5k/8/P6p/8/8/8/8/8 w -",     "8/8/8/6k1/8/8/P6P/7K w -",
 };
 
+TEST(PawnEnding, SetsAgreeWithComputeAttacks) {
+    for (const char* fen : ENDINGS) {
+        run(fen);
+        const PlyState mine = current();
+        compute_attacks();
+        EXPECT_EQ(mine.white_attacks, current().white_attacks) << fen;
+        EXPECT_EQ(mine.black_attacks, current().black_attacks) << fen;
+        EXPECT_EQ(mine.white_king_checkers, current().white_king_checkers) << fen;
+        EXPECT_EQ(mine.black_king_checkers, current().black_king_checkers) << fen;
+        EXPECT_EQ(mine.white_discoverers, current().white_discoverers) << fen;
+        EXPECT_EQ(mine.black_discoverers, current().black_discoverers) << fen;
+    }
+}
+
 TEST(PawnEnding, ColourMirrorScoresAlike) {
-    for (const char *fen : ENDINGS) {
+    for (const char* fen : ENDINGS) {
         const int a = run(fen).eval;
         const int b = run(colour_mirror(fen)).eval;
         EXPECT_EQ(a, b) << fen;

@@ -12,7 +12,7 @@ using pawn_test::colour_mirror;
 using pawn_test::set_up;
 
 // A fresh entry for the position of the FEN.
-PawnEntry pawns_of(const std::string &fen) {
+PawnEntry pawns_of(const std::string& fen) {
     set_up(fen);
     PawnEntry e{};
     evaluate_pawns(e);
@@ -20,10 +20,10 @@ PawnEntry pawns_of(const std::string &fen) {
 }
 
 struct ScoreCase {
-    const char *fen;
+    const char* fen;
     int opening, ending;
     uint8_t white_passed, black_passed;
-    const char *what;
+    const char* what;
 };
 
 // Hand-worked sums of every term the structure earns.
@@ -49,7 +49,7 @@ const ScoreCase SCORE_CASES[] = {
 };
 
 TEST(PawnStructure, ScoresOfWorkedExamples) {
-    for (const ScoreCase &c : SCORE_CASES) {
+    for (const ScoreCase& c : SCORE_CASES) {
         const PawnEntry e = pawns_of(c.fen);
         EXPECT_EQ(opening_of(e.score), c.opening) << c.what;
         EXPECT_EQ(ending_of(e.score), c.ending) << c.what;
@@ -59,9 +59,9 @@ TEST(PawnStructure, ScoresOfWorkedExamples) {
 }
 
 struct PassedCase {
-    const char *fen;
+    const char* fen;
     uint8_t white_passed, black_passed;
-    const char *what;
+    const char* what;
 };
 
 const PassedCase PASSED_CASES[] = {
@@ -77,7 +77,7 @@ const PassedCase PASSED_CASES[] = {
 };
 
 TEST(PawnStructure, PassedFiles) {
-    for (const PassedCase &c : PASSED_CASES) {
+    for (const PassedCase& c : PASSED_CASES) {
         const PawnEntry e = pawns_of(c.fen);
         EXPECT_EQ(e.white_passed_files, c.white_passed) << c.what;
         EXPECT_EQ(e.black_passed_files, c.black_passed) << c.what;
@@ -136,10 +136,10 @@ TEST(PawnStructure, BlockedPawnsCountTwiceForTheirSquareColour) {
 }
 
 struct ShelterCase {
-    const char *fen;
+    const char* fen;
     Square king;
     int shelter;
-    const char *what;
+    const char* what;
 };
 
 const ShelterCase SHELTER_CASES[] = {
@@ -154,7 +154,7 @@ const ShelterCase SHELTER_CASES[] = {
 };
 
 TEST(KingShelter, WorkedExamples) {
-    for (const ShelterCase &c : SHELTER_CASES) {
+    for (const ShelterCase& c : SHELTER_CASES) {
         set_up(c.fen);
         const bool white = position.piece_on[c.king] == W_KING;
         EXPECT_EQ(white ? king_shelter_white(c.king) : king_shelter_black(c.king), c.shelter)
@@ -179,7 +179,7 @@ TEST(KingDistance, FilesAndRanksWithTheKingInFront) {
 }
 
 // Structures whose colour-mirrored twin must score the exact negation.
-const char *const STRUCTURES[] = {
+const char* const STRUCTURES[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
     "4k3/8/8/8/p7/2P5/1P6/4K3 w -",
     "4k3/8/8/PP6/8/8/8/4K3 w -",
@@ -194,7 +194,7 @@ const char *const STRUCTURES[] = {
 };
 
 TEST(PawnStructure, ColourMirrorNegatesTheScore) {
-    for (const char *fen : STRUCTURES) {
+    for (const char* fen : STRUCTURES) {
         const PawnEntry a = pawns_of(fen);
         const PawnEntry b = pawns_of(colour_mirror(fen));
         EXPECT_EQ(b.score, -a.score) << fen;
@@ -220,7 +220,7 @@ TEST(PawnHash, CollidingKeysRecomputeInPlace) {
     // Same slot, other key: the entry must follow the key, not the slot.
     const uint64_t second = first ^ (uint64_t(1) << 40);
     current().pawn_key = second;
-    PawnEntry &slot = probe_pawn_hash();
+    PawnEntry& slot = probe_pawn_hash();
     EXPECT_EQ(&slot, &pawn_hash[first & PAWN_HASH_MASK]);
     EXPECT_EQ(slot.key, second);
     EXPECT_EQ(slot.score, pack(54, 119));
@@ -230,7 +230,7 @@ TEST(PawnHash, CollidingKeysRecomputeInPlace) {
 }
 
 TEST(PawnHash, PrefetchTargetsPointAtTheTable) {
-    EXPECT_EQ(prefetch_targets.pawn_hash, reinterpret_cast<const unsigned char *>(pawn_hash));
+    EXPECT_EQ(prefetch_targets.pawn_hash, reinterpret_cast<const unsigned char*>(pawn_hash));
     EXPECT_EQ(prefetch_targets.pawn_mask, PAWN_HASH_MASK);
     EXPECT_EQ(prefetch_targets.pawn_entry_size, sizeof(PawnEntry));
     EXPECT_EQ(sizeof pawn_hash, is_32bit_build ? 2u << 20 : 8u << 20);

@@ -15,7 +15,7 @@
 #include "movegen/picker.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
-#include "picker_board.h"
+#include "movegen_fixture.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ class PickerStages : public testing::TestWithParam<Colour> {
 
     bool black() const { return GetParam() == Black; }
     void fen(const std::string &text) {
-        picker_board::set_fen(black() ? picker_board::mirrored_fen(text) : text);
+        movegen_fixture::set_fen(black() ? movegen_fixture::mirror_fen(text) : text);
     }
     Move m(const char *text, Move kind = 0) const {
-        const Move move = picker_board::mv(text, kind);
-        return black() ? picker_board::mirrored_move(move) : move;
+        const Move move = movegen_fixture::move(text, kind);
+        return black() ? movegen_fixture::mirror_move(move) : move;
     }
     Square sq(Square white_square) const { return black() ? white_square ^ 56 : white_square; }
     PieceCode piece(PieceCode white_piece) const {

@@ -35,6 +35,7 @@ std::ostream& operator<<(std::ostream& os, const Pair& p) {
 Pair halves(PackedScore s) { return {opening_of(s), ending_of(s)}; }
 
 int white_shelter() { return pawn_entry().white_shelter / 65536; }
+int black_shelter() { return pawn_entry().black_shelter / 65536; }
 
 } // namespace
 
@@ -58,6 +59,19 @@ TEST(PiecePass, KnightOutpostNextToTheKingZone) {
     EXPECT_EQ(halves(score), (Pair{39 - white_shelter() / 8, 50}));
     EXPECT_EQ(counters.attackers[White], 1);
     EXPECT_EQ(counters.attack_weight[White], 15);
+}
+
+TEST(PiecePass, RookPinningAKnightToItsKing) {
+    // Rook a1 behind the knight d1 on the king's rank: blocker (2, 5), the
+    // own king zone a7 (3, 1), ten squares (2, 3) each, the unguarded knight
+    // (4, 5), the open file (23, 16). The pinned knight scores nothing: no
+    // square above the first rank for Black, no king zone. Each king's danger
+    // is its shelter scaled by one piece over 8.
+    PieceCounters counters;
+    const PackedScore score = piece_pass("K7/8/8/8/8/8/8/R2n3k w - - 0 1", counters);
+    EXPECT_EQ(halves(score), (Pair{52 + black_shelter() / 8 - white_shelter() / 8, 57}));
+    EXPECT_EQ(current().white_discoverers, bit(D1));
+    EXPECT_EQ(pinner_square[D1], A1);
 }
 
 TEST(PiecePass, MirroredPositionScoresTheNegation) {
