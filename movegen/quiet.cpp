@@ -8,9 +8,10 @@ inline uint32_t history_score(PieceCode piece, Square to) {
     return uint32_t(history_table[piece][to]) << 16;
 }
 
-template <Colour Us> ScoredMove *castling_moves(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* castling_moves(ScoredMove* list) {
     using S = Side<Us>;
-    PlyState &st = current();
+    PlyState& st = current();
     const Bitboard attacked = S::their_attacks(st);
     const Square king = S::relative(E1);
     // Short: f1 and g1 empty and unattacked.
@@ -28,13 +29,13 @@ template <Colour Us> ScoredMove *castling_moves(ScoredMove *list) {
     return list;
 }
 
-inline ScoredMove *put_quiet(ScoredMove *list, Square from, Square to, Bitboard checking) {
+inline ScoredMove* put_quiet(ScoredMove* list, Square from, Square to, Bitboard checking) {
     const uint32_t flag = (checking & bit(to)) ? CHECK_FLAG : 0;
     return put(list, from, to, history_score(position.piece_on[from], to) | flag);
 }
 
 template <typename Attacks>
-ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard checking, Attacks attacks) {
+ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard checking, Attacks attacks) {
     const Bitboard empty = ~position.occupied;
     while (from_set) {
         const Square from = pop_lsb(from_set);
@@ -45,7 +46,8 @@ ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard checking, 
 }
 
 // Rook, bishop and the knight that does not check, onto `to`.
-template <Colour Us> ScoredMove *under_promotions(ScoredMove *list, Square from, Square to) {
+template <Colour Us>
+ScoredMove* under_promotions(ScoredMove* list, Square from, Square to) {
     const uint32_t score = history_score(Side<Us>::pawn, to);
     if (!(knight_attacks[to] & bit(Side<Us>::their_king_square())))
         list = put(list, from, to, score, MOVE_PROMO_KNIGHT);
@@ -53,7 +55,8 @@ template <Colour Us> ScoredMove *under_promotions(ScoredMove *list, Square from,
     return put(list, from, to, score, MOVE_PROMO_BISHOP);
 }
 
-template <Colour Us> ScoredMove *all_under_promotions(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* all_under_promotions(ScoredMove* list) {
     using S = Side<Us>;
     const Bitboard victims = capturable<S::them>();
     for (Bitboard from_set = pieces<Us>(W_PAWN) & relative_rank_mask<Us>(6); from_set;) {
@@ -68,7 +71,8 @@ template <Colour Us> ScoredMove *all_under_promotions(ScoredMove *list) {
     return list;
 }
 
-template <Colour Us> ScoredMove *generate_quiet(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* generate_quiet(ScoredMove* list) {
     using S = Side<Us>;
     const Square their_king = S::their_king_square();
     // Squares from which a slider of ours would attack their king.
@@ -80,7 +84,7 @@ template <Colour Us> ScoredMove *generate_quiet(ScoredMove *list) {
     list = castling_moves<Us>(list);
     // Pushes check from the squares where one of our pawns attacks their king.
     const Bitboard pawn_checks = S::their_pawn_attacks()[their_king];
-    list = pawn_pushes<Us>(list, [pawn_checks](ScoredMove *l, Square from, Square to) {
+    list = pawn_pushes<Us>(list, [pawn_checks](ScoredMove* l, Square from, Square to) {
         return put_quiet(l, from, to, pawn_checks);
     });
     list = piece_moves(list, pieces<Us>(W_QUEEN), rook_checks | bishop_checks,
@@ -105,8 +109,8 @@ template <Colour Us> ScoredMove *generate_quiet(ScoredMove *list) {
 
 } // namespace
 
-ScoredMove *generate_quiet_white(ScoredMove *list) { return generate_quiet<White>(list); }
-ScoredMove *generate_quiet_black(ScoredMove *list) { return generate_quiet<Black>(list); }
-ScoredMove *generate_quiet(ScoredMove *list) {
+ScoredMove* generate_quiet_white(ScoredMove* list) { return generate_quiet<White>(list); }
+ScoredMove* generate_quiet_black(ScoredMove* list) { return generate_quiet<Black>(list); }
+ScoredMove* generate_quiet(ScoredMove* list) {
     return position.white_to_move ? generate_quiet<White>(list) : generate_quiet<Black>(list);
 }
