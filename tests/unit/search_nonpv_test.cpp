@@ -229,6 +229,38 @@ TEST_P(NonPvSearch, AtTheLastRecordsNodesAnswerWithTheStaticScore) {
     std::memset(ply_stack, 0, sizeof ply_stack);
 }
 
+TEST_P(NonPvSearch, DeepSearchesLeaveThePositionAsTheyFoundIt) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+    };
+    struct Case {
+        Node node;
+        int depth;
+        int beta_above_eval;
+    };
+    const Case cases[] = {{Node::Cut, 16, 0},   {Node::Cut, 12, 300}, {Node::All, 12, -50},
+                          {Node::All, 12, 400}, {Node::Low, 7, 0},    {Node::Low, 3, 100}};
+    for (const char* fen : fens) {
+        for (const Case& c : cases) {
+            root(fen);
+            const board_fixture::BoardSnapshot before = board_fixture::BoardSnapshot::take();
+            const Score v = run(c.node, eval() + c.beta_above_eval, c.depth);
+            EXPECT_LE(-MATE, v) << fen << " " << node_name(c.node);
+            EXPECT_GE(MATE, v) << fen << " " << node_name(c.node);
+            const PlyState record = current();
+            // Killers are the node's own bookkeeping; everything else must be back.
+            board_fixture::BoardSnapshot expected = before;
+            expected.record.killer1 = record.killer1;
+            expected.record.killer2 = record.killer2;
+            expected.record.saved_flags = record.saved_flags;
+            board_fixture::expect_same_board(expected);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSides, NonPvSearch, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param_info) {
                              return param_info.param ? std::string("Black") : std::string("White");
