@@ -58,7 +58,7 @@ struct PvNode {
 // Plays m and searches it; true when the node fails high.
 template <Colour Us>
 bool search_move(PvNode& node, Move m, int child_qdepth) {
-    if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) return false;
+    if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) return false;
     const Score v = pv_child<Us>(node.alpha, node.beta, child_qdepth);
     unmake_for<Us>(m);
     return node.update(m, v);
@@ -72,7 +72,7 @@ bool positional_stage(PvNode& node, ScoredMove* list) {
     const ScoredMove* end = generate_gain_for<Us>(list, node.alpha - current().eval);
     for (const ScoredMove* p = list; p < end; ++p) {
         const Move m = Move(*p & MOVE_MASK);
-        if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) continue;
+        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
         if (-current().eval < node.alpha || gives_check<Us>()) {
             unmake_for<Us>(m);
             continue;
@@ -172,7 +172,7 @@ Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
     for (ScoredMove* next = list; next < end; ++next) {
         const Move m = Move(select_best(next, end) & MOVE_MASK);
-        if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) continue;
+        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
         const Score v = pv_child<Us>(node.alpha, node.beta, child_qdepth);
         unmake_for<Us>(m);
         if (node.update_storing(m, v)) return node.best;

@@ -26,7 +26,7 @@ inline void set_root(const std::string& fen) {
     ply_stack[ROOT_RECORD] = ply_stack[0];
     std::memset(&ply_stack[0], 0, sizeof(PlyState));
     position.ply_state = &ply_stack[ROOT_RECORD];
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, 0);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
 }
 
 enum class Node { QSearch, QSearchCheck, QSearchPv, QSearchPvCheck, Cut, All, Low };
