@@ -94,7 +94,7 @@ int singular_extension(Score alpha, Score beta, int depth, int in_check, Move ha
     if (depth < 16 || hash_move == 0 || xh >= 2 || !move_is_valid<Us>(hash_move)) return xh;
     // No evasion castles; such a hash move comes from a foreign position.
     if (in_check && move_kind(hash_move) == MOVE_CASTLE) return xh;
-    if (!play<Us>(hash_move, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) return xh;
+    if (!play<Us>(hash_move, NO_LOWER_BOUND, NO_UPPER_BOUND)) return xh;
     const Score s = -search_pv<Them>(-beta, -alpha, depth - 10, gives_check<Us>());
     unmake_for<Us>(hash_move);
 
@@ -165,7 +165,7 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
             best = std::max(best, 0);
             continue;
         }
-        if (!play<Us>(m, EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND)) continue;
+        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
         const bool child_in_check = gives_check<Us>();
         const bool quiet = is_quiet(m, current().captured);
         int ext = move_extension<Us>(m, in_check, child_in_check);

@@ -3,6 +3,8 @@
 // the excluded move left out, and the exclusion search's own table key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "search_root.h"
 
 namespace {
@@ -64,6 +66,44 @@ TEST(SearchCheck, TheSingleEvasionHoldsBetaAndIsStored) {
             ASSERT_NE(nullptr, e) << check_search_name[kind];
             EXPECT_EQ(side_move("a1e1", mirrored), e->move) << check_search_name[kind];
             EXPECT_GT(e->lower_depth, 0);
+        }
+    }
+}
+
+// Depth of the deepest bound the table holds for the current position.
+int stored_depth() {
+    const TransEntry* e = find_entry(current().hash_key);
+    return e ? std::max(e->lower_depth, e->upper_depth) : -1;
+}
+
+TEST(SearchCheck, EvasionsIntoPositionsWithMuchMaterialAreSearchedHalfAPlyDeeper) {
+    // The single evasion takes a rook; afterwards the phase is 3 in the
+    // first position and 22 in the second. The child's own table entry
+    // tells the depth it was searched at.
+    struct Case {
+        int kind, depth, child_depth_low_phase;
+    };
+    const Case cases[] = {{2, 5, 3}, {1, 8, 6}, {0, 8, 6}};
+    const char* fens[] = {"6k1/5ppp/8/8/8/8/6PP/R3r2K w - - 0 1",
+                          "2bq2k1/1B3ppp/2n5/1N6/8/1Q6/R5PP/R3r2K w - - 0 1"};
+    for (bool mirrored : {false, true}) {
+        for (const Case& c : cases) {
+            for (int f = 0; f < 2; ++f) {
+                set_root(side_fen(fens[f], mirrored));
+                const Move capture = side_move("a1e1", mirrored);
+                // Beta at the score after the capture, so that the child
+                // neither gives up at once nor stands pat.
+                play_in_tree(capture);
+                const Score after = -current().eval;
+                if (position.white_to_move)
+                    unmake_black(capture);
+                else
+                    unmake_white(capture);
+                check_search(c.kind, after, c.depth);
+                play_in_tree(capture);
+                EXPECT_EQ(c.child_depth_low_phase + f, stored_depth())
+                    << check_search_name[c.kind] << " phase case " << f;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // result, check evasion and the guard at the top of the stacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "search_root.h"
@@ -189,6 +190,22 @@ TEST(SearchPv, TheOnlyEvasionIsFound) {
             const Move capture = move_code("a1e1");
             EXPECT_EQ(mirrored ? mirror_move(capture) : capture, slot_move()) << depth;
         }
+    }
+}
+
+TEST(SearchPv, ASingleEvasionThatIsTheHashMoveIsSearchedAPlyDeeper) {
+    // The capture alone would earn half a ply; as the only evasion and the
+    // move internal iterative deepening found, it gets a full ply, so the
+    // child is searched at the node's own depth.
+    for (bool mirrored : {false, true}) {
+        const char* fen = "6k1/5ppp/8/8/8/8/6PP/R3r2K w - - 0 1";
+        set_root(mirrored ? mirror_fen(fen) : fen);
+        pv(-MATE, MATE, 8);
+        const Move capture = move_code("a1e1");
+        play_in_tree(mirrored ? mirror_move(capture) : capture);
+        const TransEntry* e = find_entry(current().hash_key);
+        ASSERT_NE(nullptr, e);
+        EXPECT_EQ(8, std::max(e->lower_depth, e->upper_depth));
     }
 }
 

@@ -37,7 +37,7 @@ inline void make_current_the_root() {
     std::memset(ply_stack, 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
     ply_stack[ROOT_RECORD] = now;
     position.ply_state = &ply_stack[ROOT_RECORD];
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, 0);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
 }
 
 // The FEN's position after the given game moves (coordinate text), with the
@@ -74,7 +74,7 @@ inline void play_in_tree(Move m) {
         make_white(m);
     else
         make_black(m);
-    evaluate(EVAL_NO_LOWER_BOUND, EVAL_NO_UPPER_BOUND, m);
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
 }
 inline void play_in_tree(const char* text) { play_in_tree(board_fixture::move_code(text)); }
 
