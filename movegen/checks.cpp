@@ -1,17 +1,9 @@
 #include "movegen/checks.h"
 
 #include "movegen/gen_helpers.h"
-#include "movegen/see.h"
+#include "movegen/side_dispatch.h"
 
 namespace {
-
-template <Colour Us>
-bool see(Move move) {
-    if constexpr (Us == White)
-        return see_white(move);
-    else
-        return see_black(move);
-}
 
 // Moves of our pieces that stand alone between one of our sliders and their
 // king. Whether a move really leaves the line is not asked.
@@ -93,7 +85,7 @@ ScoredMove* direct_checks(ScoredMove* list, Bitboard from_set, Bitboard checking
         const Square from = pop_lsb(from_set);
         for (Bitboard to_set = attacks(from) & checking & ~covered; to_set;) {
             const Move move = make_move_code(from, pop_lsb(to_set));
-            if (see<Us>(move)) {
+            if (see_for<Us>(move)) {
                 *list = move;
                 ++list;
             }
@@ -125,7 +117,7 @@ ScoredMove* supported_push(ScoredMove* list, Square from, Square to) {
     const bool supported = (Side<Us>::attacks(current()) & bit(to)) ||
                            (rook_attacks(from) & file_mask[file_of(from)] & heavy);
     const Move move = make_move_code(from, to);
-    if (supported && see<Us>(move)) {
+    if (supported && see_for<Us>(move)) {
         *list = move;
         ++list;
     }

@@ -2,11 +2,9 @@
 
 #include "board/make.h"
 #include "eval/attack_sets.h"
-#include "movegen/captures.h"
-#include "movegen/evasions.h"
 #include "movegen/gen_helpers.h"
 #include "movegen/move_list.h"
-#include "movegen/quiet.h"
+#include "movegen/side_dispatch.h"
 
 namespace {
 
@@ -14,23 +12,10 @@ namespace {
 // evasions in check, else the captures followed by the quiet moves. The
 // node's attack sets must be current.
 template <Colour Us>
-ScoredMove* all_evasions(ScoredMove* list) {
-    if constexpr (Us == White)
-        return generate_evasions_white(list, ~Bitboard(0));
-    else
-        return generate_evasions_black(list, ~Bitboard(0));
-}
-
-template <Colour Us>
 ScoredMove* generate_all(ScoredMove* list) {
-    if (Side<Us>::king_checkers(current())) return all_evasions<Us>(list);
-    if constexpr (Us == White) {
-        list = generate_captures_white(list, capturable<Black>());
-        return generate_quiet_white(list);
-    } else {
-        list = generate_captures_black(list, capturable<White>());
-        return generate_quiet_black(list);
-    }
+    if (Side<Us>::king_checkers(current())) return generate_evasions_for<Us>(list, ~Bitboard(0));
+    list = generate_captures_for<Us>(list, capturable<Side<Us>::them>());
+    return generate_quiet_for<Us>(list);
 }
 
 template <Colour Us>

@@ -155,3 +155,13 @@ TEST(Evasions, TouchingKingsAreNeverATarget) {
     for (ScoredMove e : evasions())
         EXPECT_NE(move_to(e), E2) << text(e);
 }
+
+TEST(Evasions, CheckerOnOurFirstRank) {
+    // No pawn of ours can stand behind c1; the knight takes, the bishop blocks.
+    set_fen("4k3/8/8/8/8/1N3B2/8/2r1K3 w - - 0 1");
+    expect_entries(evasions(), {{"e1d2", KING_STEP},
+                                {"e1e2", KING_STEP},
+                                {"e1f2", KING_STEP},
+                                {"b3c1", 0xc7200000},
+                                {"f3d1", BISHOP_STEP}});
+}

@@ -104,6 +104,10 @@ TEST_F(QuietTest, CastlingNeedsRightsEmptySquaresAndSafeKingSquares) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", {"e8g8", "e8c8"}},
         {"r3k2r/8/8/8/8/8/8/1R2K2R b kq - 0 1", {"e8g8", "e8c8"}}, // b8 attacked only
         {"r3k2r/8/8/8/8/8/8/R2RK2R b kq - 0 1", {"e8g8"}},         // d8 attacked
+        // Rights kept from a FEN whose rook or king is not at home.
+        {"r3k2r/8/8/8/8/8/8/R3K3 w KQ - 0 1", {"e1c1"}},
+        {"r3k2r/8/8/8/8/8/8/R2K3R w KQ - 0 1", {}},
+        {"4k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {"e8g8"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
