@@ -124,8 +124,6 @@ int extension(Move m, bool is_hash, int se) {
     }
 }
 
-} // namespace
-
 template <Colour Us, bool Cut>
 Score search_cut_or_all(Score beta, int depth) {
     constexpr Colour Them = Side<Us>::them;
@@ -225,6 +223,8 @@ Score search_cut_or_all(Score beta, int depth) {
         tt_store_upper(s.hash_key, depth, beta - 1);
     return beta - 1;
 }
+
+} // namespace
 
 template <Colour Us>
 Score search_cut(Score beta, int depth) {
