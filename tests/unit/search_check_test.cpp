@@ -70,6 +70,19 @@ TEST(SearchCheck, TheSingleEvasionHoldsBetaAndIsStored) {
     }
 }
 
+TEST(SearchCheck, ShallowNodeClaimsNoMateAfterSkippingALosingInterposition) {
+    // Bf1 is the only evasion and loses the bishop to Rxf1 mate. Near the
+    // leaves it is skipped as a loss of material, and then the mate is not
+    // proven: the node returns beta - 1. With beta down in the mate range
+    // nothing is skipped: the interposition is searched and holds that beta.
+    for (bool mirrored : {false, true}) {
+        set_root(side_fen("6k1/5ppp/8/8/8/3B4/6PP/4r2K w - - 0 1", mirrored));
+        EXPECT_EQ(-1, check_search(2, 0, 3));
+        set_root(side_fen("6k1/5ppp/8/8/8/3B4/6PP/4r2K w - - 0 1", mirrored));
+        EXPECT_GE(check_search(2, -26000, 3), -26000);
+    }
+}
+
 // Depth of the deepest bound the table holds for the current position.
 int stored_depth() {
     const TransEntry* e = find_entry(current().hash_key);
