@@ -12,7 +12,7 @@
 #include "uci/go_command.h"
 #include "uci/new_game.h"
 #include "uci/position_command.h"
-#include "uci/time_control.h"
+#include "search/control.h"
 
 namespace {
 

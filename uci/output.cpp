@@ -39,10 +39,11 @@ unsigned cpuload(int64_t cpu_used_us, int64_t span_us) {
     return load <= 0 ? 0u : load >= 4294967295.0 ? 4294967295u : unsigned(load);
 }
 
-// Records in use by this search: the driver zeroes those above the root.
+// Records used by this search, the root (record 1) included: the driver
+// zeroes those above the root when the search starts.
 int selective_depth() {
     int n = 0;
-    while (n < PLY_STACK_SIZE && ply_stack[n].hash_key != 0) ++n;
+    while (1 + n < PLY_STACK_SIZE && ply_stack[1 + n].hash_key != 0) ++n;
     return n;
 }
 

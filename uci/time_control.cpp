@@ -28,10 +28,6 @@ bool soft_limit_passed(int64_t elapsed) {
 
 } // namespace
 
-void stop_search() {
-    if (searching) throw SearchAbandoned{};
-}
-
 void check_time(int a) {
     if (!searching) return;
     const int64_t now = now_us();
