@@ -107,7 +107,10 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
         return;
     }
 
-    if (raw_phase == 0) {
+    // The phase byte counts pieces modulo 256: a set-up with dozens of queens
+    // can wrap it to 0, but such material lies beyond the table.
+    const bool pawn_ending = raw_phase == 0 && !(st.material_index & MATERIAL_OUTSIDE_TABLE);
+    if (pawn_ending) {
         if (position.white_to_move)
             evaluate_pawn_ending_white(material.value, material.scale, entry);
         else

@@ -160,6 +160,18 @@ TEST(Evaluate, PawnEndingLeavesPositionalLazyAndCache) {
     expect_sets_of_compute_attacks();
 }
 
+TEST(Evaluate, PhaseByteWrappedToZeroIsNoPawnEnding) {
+    // 42 queens, a rook and a knight count 256 phase points: the low byte of
+    // material_index reads 0 although the board is full of pieces.
+    set_position("7k/8/QQQQQQRN/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/2QQQQQQ/K1QQQQQQ b - - 0 1");
+    ASSERT_EQ(current().material_index & 0xff, 0u);
+    clear_eval_cache();
+    evaluate(LOW, HIGH, 0);
+    EXPECT_NE(current().black_king_checkers, 0u); // the queens are seen
+    EXPECT_LT(current().eval, -20000);            // Black to move, hopelessly behind
+    expect_sets_of_compute_attacks();
+}
+
 TEST(Evaluate, GainKeepsTheLargestAndDecaysByOne) {
     play(ROOK_FEN, "d1e1", 0, 0);
     evaluate(LOW, HIGH, rook_move());
