@@ -5,7 +5,8 @@
 
 namespace {
 
-template <Colour Us> ScoredMove *en_passant_captures(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* en_passant_captures(ScoredMove* list) {
     using S = Side<Us>;
     const Square e = en_passant_square<Us>();
     if (e == 0) return list;
@@ -21,7 +22,7 @@ template <Colour Us> ScoredMove *en_passant_captures(ScoredMove *list) {
 
 // Captures by every piece of `from_set`, ascending origin, ascending destination.
 template <typename Attacks>
-ScoredMove *piece_captures(ScoredMove *list, Bitboard from_set, Bitboard targets, Attacks attacks) {
+ScoredMove* piece_captures(ScoredMove* list, Bitboard from_set, Bitboard targets, Attacks attacks) {
     while (from_set) {
         const Square from = pop_lsb(from_set);
         list = put_all(list, from, attacks(from) & targets,
@@ -31,8 +32,9 @@ ScoredMove *piece_captures(ScoredMove *list, Bitboard from_set, Bitboard targets
 }
 
 // Pawn captures onto the squares of to_set by pawns standing Offset behind.
-template <Colour Us, int Offset> ScoredMove *pawn_captures(ScoredMove *list, Bitboard to_set) {
-    const uint32_t *row = capture_order_tables[Side<Us>::pawn];
+template <Colour Us, int Offset>
+ScoredMove* pawn_captures(ScoredMove* list, Bitboard to_set) {
+    const uint32_t* row = capture_order_tables[Side<Us>::pawn];
     while (to_set) {
         const Square to = pop_lsb(to_set);
         list = put(list, to - Offset, to, row[position.piece_on[to]]);
@@ -40,7 +42,8 @@ template <Colour Us, int Offset> ScoredMove *pawn_captures(ScoredMove *list, Bit
     return list;
 }
 
-template <Colour Us> ScoredMove *ordinary_captures(ScoredMove *list, Bitboard targets) {
+template <Colour Us>
+ScoredMove* ordinary_captures(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     // Pawn captures that do not promote: destinations on relative ranks 3..7.
     const Bitboard pawns = pieces<Us>(W_PAWN);
@@ -65,7 +68,7 @@ template <Colour Us> ScoredMove *ordinary_captures(ScoredMove *list, Bitboard ta
 
 // Queen promotion, and the knight promotion when the knight gives check.
 template <Colour Us>
-ScoredMove *promotion_pair(ScoredMove *list, Square from, Square to, uint32_t queen_score,
+ScoredMove* promotion_pair(ScoredMove* list, Square from, Square to, uint32_t queen_score,
                            uint32_t knight_score) {
     list = put(list, from, to, queen_score, MOVE_PROMO_QUEEN);
     if (knight_attacks[to] & bit(Side<Us>::their_king_square()))
@@ -73,13 +76,15 @@ ScoredMove *promotion_pair(ScoredMove *list, Square from, Square to, uint32_t qu
     return list;
 }
 
-template <Colour Us> ScoredMove *promotion_capture(ScoredMove *list, Square from, Square to) {
+template <Colour Us>
+ScoredMove* promotion_capture(ScoredMove* list, Square from, Square to) {
     const uint32_t base = capture_order_tables[Side<Us>::pawn][position.piece_on[to]];
     return promotion_pair<Us>(list, from, to, base + SCORE_PROMO_QUEEN_CAPTURE,
                               base + SCORE_PROMO_KNIGHT_CHECK_CAPTURE);
 }
 
-template <Colour Us> ScoredMove *promotions(ScoredMove *list, Bitboard targets) {
+template <Colour Us>
+ScoredMove* promotions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     for (Bitboard from_set = pieces<Us>(W_PAWN) & relative_rank_mask<Us>(6); from_set;) {
         const Square s = pop_lsb(from_set);
@@ -94,7 +99,10 @@ template <Colour Us> ScoredMove *promotions(ScoredMove *list, Bitboard targets) 
     return list;
 }
 
-template <Colour Us> ScoredMove *generate_captures(ScoredMove *list, Bitboard targets) {
+template <Colour Us>
+ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
+    // A king is never captured; only an illegal position could offer one.
+    targets &= ~pieces<Side<Us>::them>(W_KING);
     list = en_passant_captures<Us>(list);
     // Nothing to scan when no target is attacked at all.
     if (targets & Side<Us>::attacks(current())) list = ordinary_captures<Us>(list, targets);
@@ -105,14 +113,14 @@ template <Colour Us> ScoredMove *generate_captures(ScoredMove *list, Bitboard ta
 
 } // namespace
 
-ScoredMove *generate_captures_white(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_captures_white(ScoredMove* list, Bitboard targets) {
     return generate_captures<White>(list, targets);
 }
-ScoredMove *generate_captures_black(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_captures_black(ScoredMove* list, Bitboard targets) {
     return generate_captures<Black>(list, targets);
 }
 
-ScoredMove *generate_captures(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
     if (position.white_to_move)
         return generate_captures<White>(list, targets & capturable<Black>());
     return generate_captures<Black>(list, targets & capturable<White>());

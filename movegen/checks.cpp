@@ -1,20 +1,14 @@
 #include "movegen/checks.h"
 
 #include "movegen/gen_helpers.h"
-#include "movegen/see.h"
+#include "movegen/side_dispatch.h"
 
 namespace {
 
-template <Colour Us> bool see(Move move) {
-    if constexpr (Us == White)
-        return see_white(move);
-    else
-        return see_black(move);
-}
-
 // Moves of our pieces that stand alone between one of our sliders and their
 // king. Whether a move really leaves the line is not asked.
-template <Colour Us> ScoredMove *discovered_checks(ScoredMove *list, Bitboard allowed) {
+template <Colour Us>
+ScoredMove* discovered_checks(ScoredMove* list, Bitboard allowed) {
     using S = Side<Us>;
     const Square king = S::their_king_square();
     for (Bitboard from_set = S::discoverers(current()) & occupancy<Us>(); from_set;) {
@@ -62,7 +56,8 @@ template <Colour Us> ScoredMove *discovered_checks(ScoredMove *list, Bitboard al
 }
 
 // Pawn captures onto their pieces from where the pawn then attacks their king.
-template <Colour Us> ScoredMove *pawn_capture_checks(ScoredMove *list, Bitboard allowed) {
+template <Colour Us>
+ScoredMove* pawn_capture_checks(ScoredMove* list, Bitboard allowed) {
     using S = Side<Us>;
     const Bitboard pawns =
         pieces<Us>(W_PAWN) &
@@ -84,13 +79,13 @@ template <Colour Us> ScoredMove *pawn_capture_checks(ScoredMove *list, Bitboard 
 // `checking` give, skipping squares that a cheap defender covers, written
 // when the exchange test accepts them.
 template <Colour Us, typename Attacks>
-ScoredMove *direct_checks(ScoredMove *list, Bitboard from_set, Bitboard checking, Bitboard covered,
+ScoredMove* direct_checks(ScoredMove* list, Bitboard from_set, Bitboard checking, Bitboard covered,
                           Attacks attacks) {
     while (from_set) {
         const Square from = pop_lsb(from_set);
         for (Bitboard to_set = attacks(from) & checking & ~covered; to_set;) {
             const Move move = make_move_code(from, pop_lsb(to_set));
-            if (see<Us>(move)) {
+            if (see_for<Us>(move)) {
                 *list = move;
                 ++list;
             }
@@ -100,7 +95,8 @@ ScoredMove *direct_checks(ScoredMove *list, Bitboard from_set, Bitboard checking
 }
 
 // Squares attacked by their pawns, or by their knights too, that are not pinned.
-template <Colour Us> Bitboard covered_by(PieceCode white_code) {
+template <Colour Us>
+Bitboard covered_by(PieceCode white_code) {
     using S = Side<Us>;
     const Bitboard free = ~S::discoverers(current());
     Bitboard covered = 0;
@@ -115,12 +111,13 @@ template <Colour Us> Bitboard covered_by(PieceCode white_code) {
 // pawn will be supported there (the square is ours already, or a rook or
 // queen behind the pawn on its file keeps it covered) and the exchange test
 // accepts it.
-template <Colour Us> ScoredMove *supported_push(ScoredMove *list, Square from, Square to) {
+template <Colour Us>
+ScoredMove* supported_push(ScoredMove* list, Square from, Square to) {
     const Bitboard heavy = pieces<Us>(W_ROOK) | pieces<Us>(W_QUEEN);
     const bool supported = (Side<Us>::attacks(current()) & bit(to)) ||
                            (rook_attacks(from) & file_mask[file_of(from)] & heavy);
     const Move move = make_move_code(from, to);
-    if (supported && see<Us>(move)) {
+    if (supported && see_for<Us>(move)) {
         *list = move;
         ++list;
     }
@@ -129,7 +126,8 @@ template <Colour Us> ScoredMove *supported_push(ScoredMove *list, Square from, S
 
 // Pushes onto a square diagonally in front of their king, first on its
 // h-file side (FileStep +1), then on its a-file side (-1).
-template <Colour Us, int FileStep> ScoredMove *pawn_push_checks_beside(ScoredMove *list) {
+template <Colour Us, int FileStep>
+ScoredMove* pawn_push_checks_beside(ScoredMove* list) {
     using S = Side<Us>;
     const Square king = S::their_king_square();
     if (S::relative_rank(king) < 3 || file_of(king) == (FileStep > 0 ? 7 : 0)) return list;
@@ -143,15 +141,18 @@ template <Colour Us, int FileStep> ScoredMove *pawn_push_checks_beside(ScoredMov
     return list;
 }
 
-template <Colour Us> ScoredMove *pawn_push_checks(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* pawn_push_checks(ScoredMove* list) {
     list = pawn_push_checks_beside<Us, +1>(list);
     return pawn_push_checks_beside<Us, -1>(list);
 }
 
-template <Colour Us> ScoredMove *generate_checks(ScoredMove *list, Bitboard targets) {
+template <Colour Us>
+ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     const Square king = S::their_king_square();
-    const Bitboard allowed = ~(targets | occupancy<Us>());
+    // Nothing of ours, nothing the captures had, and never their king.
+    const Bitboard allowed = ~(targets | occupancy<Us>() | pieces<S::them>(W_KING));
     const Bitboard rook_checks = rook_attacks(king) & allowed;
     const Bitboard bishop_checks = bishop_attacks(king) & allowed;
     const Bitboard pawn_cover = covered_by<Us>(W_PAWN);
@@ -174,9 +175,9 @@ template <Colour Us> ScoredMove *generate_checks(ScoredMove *list, Bitboard targ
 
 } // namespace
 
-ScoredMove *generate_checks_white(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_checks_white(ScoredMove* list, Bitboard targets) {
     return generate_checks<White>(list, targets);
 }
-ScoredMove *generate_checks_black(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_checks_black(ScoredMove* list, Bitboard targets) {
     return generate_checks<Black>(list, targets);
 }

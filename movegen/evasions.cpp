@@ -6,7 +6,7 @@
 namespace {
 
 // The queen promotion with its score, then the three others without.
-inline ScoredMove *evasion_promotions(ScoredMove *list, Square from, Square to,
+inline ScoredMove* evasion_promotions(ScoredMove* list, Square from, Square to,
                                       uint32_t queen_score) {
     list = put(list, from, to, queen_score, MOVE_PROMO_QUEEN);
     list = put(list, from, to, 0, MOVE_PROMO_KNIGHT);
@@ -15,17 +15,19 @@ inline ScoredMove *evasion_promotions(ScoredMove *list, Square from, Square to,
 }
 
 // A pawn of ours on `from` takes the checker on t.
-template <Colour Us> ScoredMove *pawn_takes_checker(ScoredMove *list, Square from, Square t) {
+template <Colour Us>
+ScoredMove* pawn_takes_checker(ScoredMove* list, Square from, Square t) {
     const uint32_t score = capture_order_tables[Side<Us>::pawn][position.piece_on[t]];
     if (Side<Us>::relative_rank(t) == 7)
         return evasion_promotions(list, from, t, score + SCORE_EVASION_PROMO_QUEEN);
     return put(list, from, t, score);
 }
 
-template <Colour Us> ScoredMove *pawn_evasions(ScoredMove *list, Bitboard blocks) {
+template <Colour Us>
+ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
     using S = Side<Us>;
     const Bitboard pawns = pieces<Us>(W_PAWN);
-    const uint32_t *row = capture_order_tables[S::pawn];
+    const uint32_t* row = capture_order_tables[S::pawn];
     // The checker, if it lies in the allowed squares, is their only piece there.
     const Bitboard checker = blocks & occupancy<S::them>();
     // No pawn of ours stands behind our own first rank.
@@ -64,7 +66,7 @@ template <Colour Us> ScoredMove *pawn_evasions(ScoredMove *list, Bitboard blocks
 }
 
 template <typename Attacks>
-ScoredMove *piece_evasions(ScoredMove *list, Bitboard from_set, Bitboard blocks, Attacks attacks) {
+ScoredMove* piece_evasions(ScoredMove* list, Bitboard from_set, Bitboard blocks, Attacks attacks) {
     while (from_set) {
         const Square from = pop_lsb(from_set);
         list = put_all(list, from, attacks(from) & blocks,
@@ -73,9 +75,10 @@ ScoredMove *piece_evasions(ScoredMove *list, Bitboard from_set, Bitboard blocks,
     return list;
 }
 
-template <Colour Us> ScoredMove *generate_evasions(ScoredMove *list, Bitboard targets) {
+template <Colour Us>
+ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
-    PlyState &st = current();
+    PlyState& st = current();
     const Square k = S::king_square();
     const Bitboard checkers = S::king_checkers(st);
     if (!checkers) { // not in check after all: nothing to evade
@@ -83,6 +86,8 @@ template <Colour Us> ScoredMove *generate_evasions(ScoredMove *list, Bitboard ta
         return list;
     }
     const Square c = lsb(checkers);
+    // Kings that touch (an illegal position) must not offer their king as a target.
+    targets &= ~pieces<S::them>(W_KING);
     const PieceCode their_pawn = Side<S::them>::pawn;
 
     // A pawn's check does not reach the square behind the king, so the
@@ -119,13 +124,13 @@ template <Colour Us> ScoredMove *generate_evasions(ScoredMove *list, Bitboard ta
 
 } // namespace
 
-ScoredMove *generate_evasions_white(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_evasions_white(ScoredMove* list, Bitboard targets) {
     return generate_evasions<White>(list, targets);
 }
-ScoredMove *generate_evasions_black(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_evasions_black(ScoredMove* list, Bitboard targets) {
     return generate_evasions<Black>(list, targets);
 }
-ScoredMove *generate_evasions(ScoredMove *list, Bitboard targets) {
+ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     return position.white_to_move ? generate_evasions<White>(list, targets)
                                   : generate_evasions<Black>(list, targets);
 }

@@ -6,7 +6,7 @@ namespace {
 
 // Writes from -> to when the gain recorded for the moving piece reaches the
 // threshold, scored by that gain.
-inline ScoredMove *put_gain(ScoredMove *list, Square from, Square to, int threshold) {
+inline ScoredMove* put_gain(ScoredMove* list, Square from, Square to, int threshold) {
     const Move move = make_move_code(from, to);
     const int gain = gain_table[position.piece_on[from]][move & 0xfff];
     if (gain < threshold) return list;
@@ -15,7 +15,7 @@ inline ScoredMove *put_gain(ScoredMove *list, Square from, Square to, int thresh
 }
 
 template <typename Attacks>
-ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard allowed, int threshold,
+ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard allowed, int threshold,
                         Attacks attacks) {
     while (from_set) {
         const Square from = pop_lsb(from_set);
@@ -26,21 +26,22 @@ ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard allowed, i
 }
 
 // Descending by the whole unsigned entry.
-void sort_descending(ScoredMove *begin, ScoredMove *end) {
-    for (ScoredMove *p = begin + 1; p < end; ++p) {
+void sort_descending(ScoredMove* begin, ScoredMove* end) {
+    for (ScoredMove* p = begin + 1; p < end; ++p) {
         const ScoredMove entry = *p;
-        ScoredMove *q = p;
+        ScoredMove* q = p;
         for (; q > begin && q[-1] < entry; --q)
             *q = q[-1];
         *q = entry;
     }
 }
 
-template <Colour Us> ScoredMove *generate_gain(ScoredMove *list, int threshold) {
+template <Colour Us>
+ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     using S = Side<Us>;
-    ScoredMove *const begin = list;
+    ScoredMove* const begin = list;
     const Bitboard empty = ~position.occupied;
-    list = pawn_pushes<Us>(list, [threshold](ScoredMove *l, Square from, Square to) {
+    list = pawn_pushes<Us>(list, [threshold](ScoredMove* l, Square from, Square to) {
         return put_gain(l, from, to, threshold);
     });
     list = piece_moves(list, pieces<Us>(W_KNIGHT), empty, threshold,
@@ -62,9 +63,9 @@ template <Colour Us> ScoredMove *generate_gain(ScoredMove *list, int threshold) 
 
 } // namespace
 
-ScoredMove *generate_gain_white(ScoredMove *list, int threshold) {
+ScoredMove* generate_gain_white(ScoredMove* list, int threshold) {
     return generate_gain<White>(list, threshold);
 }
-ScoredMove *generate_gain_black(ScoredMove *list, int threshold) {
+ScoredMove* generate_gain_black(ScoredMove* list, int threshold) {
     return generate_gain<Black>(list, threshold);
 }

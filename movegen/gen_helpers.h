@@ -10,7 +10,8 @@ inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
 inline constexpr Bitboard FILE_H = FILE_A << 7;
 
 // Shift by a signed square offset (pawn steps of either side).
-template <int Offset> constexpr Bitboard shift(Bitboard b) {
+template <int Offset>
+constexpr Bitboard shift(Bitboard b) {
     if constexpr (Offset > 0)
         return b << Offset;
     else
@@ -18,33 +19,47 @@ template <int Offset> constexpr Bitboard shift(Bitboard b) {
 }
 
 // The pieces of side Us of a kind named by its White code.
-template <Colour Us> Bitboard pieces(PieceCode white_code) {
+template <Colour Us>
+Bitboard pieces(PieceCode white_code) {
     return position.bitboards[white_code | Side<Us>::colour_bit];
 }
-template <Colour Us> Bitboard bishops() {
+template <Colour Us>
+Bitboard bishops() {
     return pieces<Us>(W_LIGHT_BISHOP) | pieces<Us>(W_DARK_BISHOP);
 }
-template <Colour Us> Bitboard occupancy() { return position.bitboards[Side<Us>::own_occupancy]; }
+template <Colour Us>
+Bitboard occupancy() {
+    return position.bitboards[Side<Us>::own_occupancy];
+}
 // Pieces of side Us that can be captured: everything but the king.
-template <Colour Us> Bitboard capturable() { return occupancy<Us>() & ~pieces<Us>(W_KING); }
+template <Colour Us>
+Bitboard capturable() {
+    return occupancy<Us>() & ~pieces<Us>(W_KING);
+}
 
 // Squares a pawn of side Us on a square of `pawns` attacks towards the a-file
 // (left) or the h-file (right), without wrapping around the board edge.
-template <Colour Us> Bitboard pawn_attacks_left(Bitboard pawns) {
+template <Colour Us>
+Bitboard pawn_attacks_left(Bitboard pawns) {
     return shift<Side<Us>::capture_left>(pawns & ~FILE_A);
 }
-template <Colour Us> Bitboard pawn_attacks_right(Bitboard pawns) {
+template <Colour Us>
+Bitboard pawn_attacks_right(Bitboard pawns) {
     return shift<Side<Us>::capture_right>(pawns & ~FILE_H);
 }
 
 // Bitboard of one relative rank (0 = the side's first rank).
-template <Colour Us> constexpr Bitboard relative_rank_mask(int r) { return Side<Us>::rank(r); }
+template <Colour Us>
+constexpr Bitboard relative_rank_mask(int r) {
+    return Side<Us>::rank(r);
+}
 
 // The en passant square of the current record, if a pawn of side Us may
 // really capture onto it: the enemy pawn that passed stands in front of it
 // on our fifth rank and the square itself is empty. A square set up from
 // outside that fails this would make a pawn vanish that is not there.
-template <Colour Us> Square en_passant_square() {
+template <Colour Us>
+Square en_passant_square() {
     using S = Side<Us>;
     const Square e = current().ep_square;
     if (e == 0 || S::relative_rank(e) != 5 || position.piece_on[e] != EMPTY) return 0;
@@ -55,7 +70,8 @@ template <Colour Us> Square en_passant_square() {
 // Non-promoting pushes of our pawns on ranks 2..6, by ascending destination
 // of the single step; a double push is written just before the single push
 // of the same pawn. write(list, from, to) writes one entry.
-template <Colour Us, typename Write> ScoredMove *pawn_pushes(ScoredMove *list, Write write) {
+template <Colour Us, typename Write>
+ScoredMove* pawn_pushes(ScoredMove* list, Write write) {
     using S = Side<Us>;
     const Bitboard pawns =
         pieces<Us>(W_PAWN) &
@@ -69,14 +85,14 @@ template <Colour Us, typename Write> ScoredMove *pawn_pushes(ScoredMove *list, W
     return list;
 }
 
-inline ScoredMove *put(ScoredMove *list, Square from, Square to, uint32_t score, Move kind = 0) {
+inline ScoredMove* put(ScoredMove* list, Square from, Square to, uint32_t score, Move kind = 0) {
     *list = make_move_code(from, to, kind) | score;
     return list + 1;
 }
 
 // One entry per destination of a piece on `from`, scored by the row of the
 // piece against whatever stands on the destination.
-inline ScoredMove *put_all(ScoredMove *list, Square from, Bitboard to_set, const uint32_t *row) {
+inline ScoredMove* put_all(ScoredMove* list, Square from, Bitboard to_set, const uint32_t* row) {
     while (to_set) {
         const Square to = pop_lsb(to_set);
         list = put(list, from, to, row[position.piece_on[to]]);
@@ -85,7 +101,7 @@ inline ScoredMove *put_all(ScoredMove *list, Square from, Bitboard to_set, const
 }
 
 // The same without a score.
-inline ScoredMove *put_each(ScoredMove *list, Square from, Bitboard to_set) {
+inline ScoredMove* put_each(ScoredMove* list, Square from, Bitboard to_set) {
     while (to_set) {
         *list = make_move_code(from, pop_lsb(to_set));
         ++list;

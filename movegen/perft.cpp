@@ -2,42 +2,31 @@
 
 #include "board/make.h"
 #include "eval/attack_sets.h"
-#include "movegen/captures.h"
-#include "movegen/evasions.h"
 #include "movegen/gen_helpers.h"
 #include "movegen/move_list.h"
-#include "movegen/quiet.h"
+#include "movegen/side_dispatch.h"
 
 namespace {
 
 // The pseudo-legal moves of the node as the search generates them: the
 // evasions in check, else the captures followed by the quiet moves. The
 // node's attack sets must be current.
-template <Colour Us> ScoredMove *all_evasions(ScoredMove *list) {
-    if constexpr (Us == White)
-        return generate_evasions_white(list, ~Bitboard(0));
-    else
-        return generate_evasions_black(list, ~Bitboard(0));
+template <Colour Us>
+ScoredMove* generate_all(ScoredMove* list) {
+    if (Side<Us>::king_checkers(current())) return generate_evasions_for<Us>(list, ~Bitboard(0));
+    list = generate_captures_for<Us>(list, capturable<Side<Us>::them>());
+    return generate_quiet_for<Us>(list);
 }
 
-template <Colour Us> ScoredMove *generate_all(ScoredMove *list) {
-    if (Side<Us>::king_checkers(current())) return all_evasions<Us>(list);
-    if constexpr (Us == White) {
-        list = generate_captures_white(list, capturable<Black>());
-        return generate_quiet_white(list);
-    } else {
-        list = generate_captures_black(list, capturable<White>());
-        return generate_quiet_black(list);
-    }
-}
-
-template <Colour Us> void make(Move move) {
+template <Colour Us>
+void make(Move move) {
     if constexpr (Us == White)
         make_white(move);
     else
         make_black(move);
 }
-template <Colour Us> void unmake(Move move) {
+template <Colour Us>
+void unmake(Move move) {
     if constexpr (Us == White)
         unmake_white(move);
     else
@@ -46,7 +35,8 @@ template <Colour Us> void unmake(Move move) {
 
 // Makes the move and fills the new node's attack sets; false (and the move
 // taken back) when it leaves the mover's king attacked.
-template <Colour Us> bool make_legal(Move move) {
+template <Colour Us>
+bool make_legal(Move move) {
     make<Us>(move);
     compute_attacks();
     if (Side<Us>::king_checkers(current())) {
@@ -57,11 +47,12 @@ template <Colour Us> bool make_legal(Move move) {
 }
 
 // Leaves below the current node, whose attack sets are current; depth >= 1.
-template <Colour Us> uint64_t count_children(int depth) {
+template <Colour Us>
+uint64_t count_children(int depth) {
     MoveList moves;
-    const ScoredMove *end = generate_all<Us>(moves.begin());
+    const ScoredMove* end = generate_all<Us>(moves.begin());
     uint64_t nodes = 0;
-    for (const ScoredMove *entry = moves.begin(); entry != end; ++entry) {
+    for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
         if (!make_legal<Us>(move)) continue;
         nodes += depth == 1 ? 1 : count_children<Side<Us>::them>(depth - 1);
@@ -99,9 +90,9 @@ std::vector<DivideEntry> divide(int depth) {
     compute_attacks();
     MoveList moves;
     const bool white = position.white_to_move;
-    const ScoredMove *end =
+    const ScoredMove* end =
         white ? generate_all<White>(moves.begin()) : generate_all<Black>(moves.begin());
-    for (const ScoredMove *entry = moves.begin(); entry != end; ++entry) {
+    for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
         if (!(white ? make_legal<White>(move) : make_legal<Black>(move))) continue;
         uint64_t nodes = 1;

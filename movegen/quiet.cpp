@@ -8,33 +8,44 @@ inline uint32_t history_score(PieceCode piece, Square to) {
     return uint32_t(history_table[piece][to]) << 16;
 }
 
-template <Colour Us> ScoredMove *castling_moves(ScoredMove *list) {
+// The rights of a position set up from outside may name a king or rook that
+// is not there; castling then would conjure pieces, so it needs them in place.
+template <Colour Us>
+bool castling_pieces_home(Square rook_square) {
     using S = Side<Us>;
-    PlyState &st = current();
+    return position.piece_on[S::relative(E1)] == S::king &&
+           position.piece_on[S::relative(rook_square)] == S::rook;
+}
+
+template <Colour Us>
+ScoredMove* castling_moves(ScoredMove* list) {
+    using S = Side<Us>;
+    PlyState& st = current();
     const Bitboard attacked = S::their_attacks(st);
     const Square king = S::relative(E1);
     // Short: f1 and g1 empty and unattacked.
     const Bitboard short_path = bit(S::relative(F1)) | bit(S::relative(G1));
-    if ((st.castling & S::short_castle) && !((position.occupied | attacked) & short_path))
+    if ((st.castling & S::short_castle) && !((position.occupied | attacked) & short_path) &&
+        castling_pieces_home<Us>(H1))
         list =
             put(list, king, S::relative(G1), history_score(S::king, S::relative(G1)), MOVE_CASTLE);
     // Long: b1, c1, d1 empty; only the king's squares c1 and d1 must be safe.
     const Bitboard king_path = bit(S::relative(C1)) | bit(S::relative(D1));
     const Bitboard rook_path = king_path | bit(S::relative(B1));
     if ((st.castling & S::long_castle) && !(position.occupied & rook_path) &&
-        !(attacked & king_path))
+        !(attacked & king_path) && castling_pieces_home<Us>(A1))
         list =
             put(list, king, S::relative(C1), history_score(S::king, S::relative(C1)), MOVE_CASTLE);
     return list;
 }
 
-inline ScoredMove *put_quiet(ScoredMove *list, Square from, Square to, Bitboard checking) {
+inline ScoredMove* put_quiet(ScoredMove* list, Square from, Square to, Bitboard checking) {
     const uint32_t flag = (checking & bit(to)) ? CHECK_FLAG : 0;
     return put(list, from, to, history_score(position.piece_on[from], to) | flag);
 }
 
 template <typename Attacks>
-ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard checking, Attacks attacks) {
+ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard checking, Attacks attacks) {
     const Bitboard empty = ~position.occupied;
     while (from_set) {
         const Square from = pop_lsb(from_set);
@@ -45,7 +56,8 @@ ScoredMove *piece_moves(ScoredMove *list, Bitboard from_set, Bitboard checking, 
 }
 
 // Rook, bishop and the knight that does not check, onto `to`.
-template <Colour Us> ScoredMove *under_promotions(ScoredMove *list, Square from, Square to) {
+template <Colour Us>
+ScoredMove* under_promotions(ScoredMove* list, Square from, Square to) {
     const uint32_t score = history_score(Side<Us>::pawn, to);
     if (!(knight_attacks[to] & bit(Side<Us>::their_king_square())))
         list = put(list, from, to, score, MOVE_PROMO_KNIGHT);
@@ -53,7 +65,8 @@ template <Colour Us> ScoredMove *under_promotions(ScoredMove *list, Square from,
     return put(list, from, to, score, MOVE_PROMO_BISHOP);
 }
 
-template <Colour Us> ScoredMove *all_under_promotions(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* all_under_promotions(ScoredMove* list) {
     using S = Side<Us>;
     const Bitboard victims = capturable<S::them>();
     for (Bitboard from_set = pieces<Us>(W_PAWN) & relative_rank_mask<Us>(6); from_set;) {
@@ -68,7 +81,8 @@ template <Colour Us> ScoredMove *all_under_promotions(ScoredMove *list) {
     return list;
 }
 
-template <Colour Us> ScoredMove *generate_quiet(ScoredMove *list) {
+template <Colour Us>
+ScoredMove* generate_quiet(ScoredMove* list) {
     using S = Side<Us>;
     const Square their_king = S::their_king_square();
     // Squares from which a slider of ours would attack their king.
@@ -80,7 +94,7 @@ template <Colour Us> ScoredMove *generate_quiet(ScoredMove *list) {
     list = castling_moves<Us>(list);
     // Pushes check from the squares where one of our pawns attacks their king.
     const Bitboard pawn_checks = S::their_pawn_attacks()[their_king];
-    list = pawn_pushes<Us>(list, [pawn_checks](ScoredMove *l, Square from, Square to) {
+    list = pawn_pushes<Us>(list, [pawn_checks](ScoredMove* l, Square from, Square to) {
         return put_quiet(l, from, to, pawn_checks);
     });
     list = piece_moves(list, pieces<Us>(W_QUEEN), rook_checks | bishop_checks,
@@ -105,8 +119,8 @@ template <Colour Us> ScoredMove *generate_quiet(ScoredMove *list) {
 
 } // namespace
 
-ScoredMove *generate_quiet_white(ScoredMove *list) { return generate_quiet<White>(list); }
-ScoredMove *generate_quiet_black(ScoredMove *list) { return generate_quiet<Black>(list); }
-ScoredMove *generate_quiet(ScoredMove *list) {
+ScoredMove* generate_quiet_white(ScoredMove* list) { return generate_quiet<White>(list); }
+ScoredMove* generate_quiet_black(ScoredMove* list) { return generate_quiet<Black>(list); }
+ScoredMove* generate_quiet(ScoredMove* list) {
     return position.white_to_move ? generate_quiet<White>(list) : generate_quiet<Black>(list);
 }

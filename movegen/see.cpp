@@ -15,7 +15,8 @@ constexpr int NO_ATTACKER = -1;
 constexpr int MARGIN = -60;
 
 // Squares of the sliders behind their blocker: the pinner tables by side.
-template <Colour Us> const uint8_t *pinners() {
+template <Colour Us>
+const uint8_t* pinners() {
     if constexpr (Us == White)
         return pinner_square;
     else
@@ -31,10 +32,10 @@ struct Exchange {
 };
 
 // Adds the sliders that stood behind the piece on s on its line to the square.
-inline void reveal_diagonal(Exchange &x, Square s) {
+inline void reveal_diagonal(Exchange& x, Square s) {
     x.attackers |= x.diagonals & x.untouched & bishop_attacks(s);
 }
-inline void reveal_straight(Exchange &x, Square s) {
+inline void reveal_straight(Exchange& x, Square s) {
     x.attackers |= x.straights & x.untouched & rook_attacks(s);
 }
 
@@ -42,7 +43,8 @@ inline void reveal_straight(Exchange &x, Square s) {
 // stood behind a slider, returns its worth (king_value for the king) or
 // NO_ATTACKER. A used piece also leaves the untouched set, so that a slider
 // found behind it later cannot see it again.
-template <Colour Who> int recapture(Exchange &x, Square to, int king_value) {
+template <Colour Who>
+int recapture(Exchange& x, Square to, int king_value) {
     const Bitboard own = x.attackers & occupancy<Who>();
     if (!own) return NO_ATTACKER;
     Bitboard b;
@@ -81,10 +83,11 @@ template <Colour Who> int recapture(Exchange &x, Square to, int king_value) {
 
 // Their pieces that cannot recapture on `to` without leaving the line on
 // which they are pinned to their king, unless the mover is their pinner.
-template <Colour Us> Bitboard pinned_defenders(Square from, Square to) {
+template <Colour Us>
+Bitboard pinned_defenders(Square from, Square to) {
     using S = Side<Us>;
     const Square king = S::their_king_square();
-    const uint8_t *pinner = pinners<Us>();
+    const uint8_t* pinner = pinners<Us>();
     Bitboard excluded = 0;
     for (Bitboard b = S::discoverers(current()) & occupancy<S::them>(); b;) {
         const Square e = pop_lsb(b);
@@ -93,7 +96,8 @@ template <Colour Us> Bitboard pinned_defenders(Square from, Square to) {
     return excluded;
 }
 
-template <Colour Us> bool see(Move move) {
+template <Colour Us>
+bool see(Move move) {
     using S = Side<Us>;
     constexpr Colour Them = S::them;
     const Square from = move_from(move), to = move_to(move);

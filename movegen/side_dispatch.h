@@ -6,6 +6,7 @@
 #include "board/types.h"
 #include "movegen/captures.h"
 #include "movegen/checks.h"
+#include "movegen/evasions.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
 
@@ -21,6 +22,13 @@ template <Colour Us> inline ScoredMove *generate_quiet_for(ScoredMove *list) {
         return generate_quiet_white(list);
     else
         return generate_quiet_black(list);
+}
+
+template <Colour Us> inline ScoredMove *generate_evasions_for(ScoredMove *list, Bitboard targets) {
+    if constexpr (Us == White)
+        return generate_evasions_white(list, targets);
+    else
+        return generate_evasions_black(list, targets);
 }
 
 template <Colour Us> inline ScoredMove *generate_checks_for(ScoredMove *list, Bitboard targets) {

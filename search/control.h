@@ -7,7 +7,7 @@
 // Results and flags of the running search.
 extern Move best_move;
 extern Score best_score;
-extern int depth_reached;     // half-plies
+extern int depth_reached; // half-plies
 extern Move ponder_move;
 extern bool easy_move;
 extern bool score_dropped;
@@ -20,7 +20,7 @@ extern bool new_game_pending;
 
 // Limits planned by the go command (microseconds, INF when absent).
 inline constexpr int64_t INF_TIME = 0x0fffffffffffffffLL;
-extern int depth_limit;       // plies
+extern int depth_limit; // plies
 extern int64_t hard_limit_us;
 extern int64_t target_us;
 extern int64_t easy_limit_us;
@@ -32,6 +32,9 @@ extern int64_t search_start_us;
 
 // Thrown by stop_search while `searching` is set, caught by the driver.
 struct SearchAbandoned {};
+
+// Abandons the running search at once; outside a search it does nothing.
+void stop_search();
 
 // Calls into the front end: the clock check and the progress lines.
 struct SearchReport {

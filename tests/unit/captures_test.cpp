@@ -15,14 +15,14 @@ Bitboard white_pieces() {
 }
 
 std::vector<ScoredMove> white_captures(Bitboard targets) {
-    return entries([&](ScoredMove *l) { return generate_captures_white(l, targets); });
+    return entries([&](ScoredMove* l) { return generate_captures_white(l, targets); });
 }
 std::vector<ScoredMove> black_captures(Bitboard targets) {
-    return entries([&](ScoredMove *l) { return generate_captures_black(l, targets); });
+    return entries([&](ScoredMove* l) { return generate_captures_black(l, targets); });
 }
 
 // Every kind of capture for White, each step's order visible.
-const char *const WHITE_FIXTURE = "r3k3/1P6/4qb2/3pP3/2P1N3/1n5B/2P4n/R2Q2K1 w - d6 0 1";
+const char* const WHITE_FIXTURE = "r3k3/1P6/4qb2/3pP3/2P1N3/1n5B/2P4n/R2Q2K1 w - d6 0 1";
 
 } // namespace
 
@@ -98,7 +98,7 @@ TEST(Captures, KingTakesDefendedPieces) {
 
 TEST(Captures, EnPassantNeedsThePawnThatPassed) {
     struct Case {
-        const char *fen;
+        const char* fen;
         size_t entries;
     };
     const Case cases[] = {
@@ -108,7 +108,7 @@ TEST(Captures, EnPassantNeedsThePawnThatPassed) {
         {"4k3/8/8/8/2PpP3/8/8/4K3 w - d5 0 1", 0},   // not the sixth rank
         {"4k3/8/8/8/2pPp3/8/8/4K3 b - d3 0 1", 2},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_fen(c.fen);
         const auto list = position.white_to_move ? white_captures(0) : black_captures(0);
@@ -125,6 +125,6 @@ TEST(Captures, DispatchTakesTheSideToMoveAndNeverTargetsTheKing) {
     // Black to move with the White king capturable by the rook: illegal, but
     // the dispatch must not hand the king to make.
     set_fen("4k3/8/8/8/K7/8/8/rN6 b - - 0 1");
-    const auto list = entries([](ScoredMove *l) { return generate_captures(l, ~Bitboard(0)); });
+    const auto list = entries([](ScoredMove* l) { return generate_captures(l, ~Bitboard(0)); });
     expect_entries(list, {{"a1b1", 0xb5000000}});
 }

@@ -12,11 +12,11 @@ constexpr uint32_t KING_STEP = 0x07000000, PAWN_STEP = 0x06008000, KNIGHT_STEP =
                    BISHOP_STEP = 0x04008000, ROOK_STEP = 0x03008000, QUEEN_STEP = 0x02008000;
 
 std::vector<ScoredMove> evasions(Bitboard targets = ALL) {
-    return entries([=](ScoredMove *l) { return generate_evasions(l, targets); });
+    return entries([=](ScoredMove* l) { return generate_evasions(l, targets); });
 }
 
 // Rook e8 checks the king on e1; every kind of answer exists.
-const char *const ROOK_CHECK = "4r3/5P2/6k1/1B5R/Q7/2N5/8/4K3 w - - 0 1";
+const char* const ROOK_CHECK = "4r3/5P2/6k1/1B5R/Q7/2N5/8/4K3 w - - 0 1";
 
 } // namespace
 
@@ -147,4 +147,21 @@ TEST(Evasions, BlackTakesTheCheckerFromTheAFileSideFirst) {
 TEST(Evasions, NotInCheckWritesNothing) {
     set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_TRUE(evasions().empty());
+}
+
+TEST(Evasions, TouchingKingsAreNeverATarget) {
+    // An illegal position the position command keeps: the kings touch.
+    set_fen("8/8/8/8/8/8/4k3/4K2R w - - 0 1");
+    for (ScoredMove e : evasions())
+        EXPECT_NE(move_to(e), E2) << text(e);
+}
+
+TEST(Evasions, CheckerOnOurFirstRank) {
+    // No pawn of ours can stand behind c1; the knight takes, the bishop blocks.
+    set_fen("4k3/8/8/8/8/1N3B2/8/2r1K3 w - - 0 1");
+    expect_entries(evasions(), {{"e1d2", KING_STEP},
+                                {"e1e2", KING_STEP},
+                                {"e1f2", KING_STEP},
+                                {"b3c1", 0xc7200000},
+                                {"f3d1", BISHOP_STEP}});
 }

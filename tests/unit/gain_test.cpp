@@ -16,7 +16,7 @@ class GainTest : public testing::Test {
     }
     void TearDown() override { std::memcpy(gain_table, saved_, sizeof saved_); }
 
-    static void set_gain(const char *move_text, int gain) {
+    static void set_gain(const char* move_text, int gain) {
         const Move m = move(move_text);
         gain_table[position.piece_on[move_from(m)]][m & 0xfff] = int16_t(gain);
     }
@@ -27,10 +27,10 @@ class GainTest : public testing::Test {
 };
 
 std::vector<ScoredMove> white_gains(int threshold) {
-    return entries([=](ScoredMove *l) { return generate_gain_white(l, threshold); });
+    return entries([=](ScoredMove* l) { return generate_gain_white(l, threshold); });
 }
 
-const char *const FIXTURE = "1r5k/P7/6P1/8/8/8/4P2P/N3K2R w K - 0 1";
+const char* const FIXTURE = "1r5k/P7/6P1/8/8/8/4P2P/N3K2R w K - 0 1";
 
 } // namespace
 
@@ -84,7 +84,7 @@ TEST_F(GainTest, NegativeGainsCompareSignedButSortAsUnsigned) {
 
 TEST_F(GainTest, KingStaysOffAttackedSquares) {
     set_fen("3r3k/8/8/8/8/8/8/4K3 w - - 0 1");
-    for (const char *m : {"e1d1", "e1d2", "e1e2", "e1f1", "e1f2"})
+    for (const char* m : {"e1d1", "e1d2", "e1e2", "e1f1", "e1f2"})
         set_gain(m, 20);
     expect_entries(white_gains(20),
                    {{"e1f2", score(20)}, {"e1e2", score(20)}, {"e1f1", score(20)}});
@@ -95,6 +95,6 @@ TEST_F(GainTest, BlackReadsItsOwnPieceRows) {
     set_gain("e7e5", 30);
     set_gain("a8c7", 50);
     set_gain("e8d7", 40);
-    expect_entries(entries([](ScoredMove *l) { return generate_gain_black(l, 1); }),
+    expect_entries(entries([](ScoredMove* l) { return generate_gain_black(l, 1); }),
                    {{"a8c7", score(50)}, {"e8d7", score(40)}, {"e7e5", score(30)}});
 }

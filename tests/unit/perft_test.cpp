@@ -8,8 +8,8 @@ using namespace movegen_fixture;
 namespace {
 
 struct PerftCase {
-    const char *name;
-    const char *fen;
+    const char* name;
+    const char* fen;
     int depth;
     uint64_t nodes;
 };
@@ -36,7 +36,7 @@ const uint64_t SHALLOW[][2] = {{20, 400}, {48, 2039}, {14, 191}, {6, 264},
 
 TEST(Perft, PublishedCountsOfTheCommonPositions) {
     for (size_t i = 0; i < std::size(CASES); ++i) {
-        const PerftCase &c = CASES[i];
+        const PerftCase& c = CASES[i];
         SCOPED_TRACE(c.name);
         set_fen(c.fen);
         EXPECT_EQ(perft(1), SHALLOW[i][0]);
@@ -67,7 +67,7 @@ TEST(Divide, SplitsTheCountByRootMoveInGenerationOrder) {
     set_fen(CASES[0].fen);
     const std::vector<DivideEntry> split = divide(2);
     // Pawn pushes by destination (the double push first), then the knights.
-    const char *const order[] = {"a2a4", "a2a3", "b2b4", "b2b3", "c2c4", "c2c3", "d2d4",
+    const char* const order[] = {"a2a4", "a2a3", "b2b4", "b2b3", "c2c4", "c2c3", "d2d4",
                                  "d2d3", "e2e4", "e2e3", "f2f4", "f2f3", "g2g4", "g2g3",
                                  "h2h4", "h2h3", "b1a3", "b1c3", "g1f3", "g1h3"};
     ASSERT_EQ(split.size(), std::size(order));
@@ -77,7 +77,7 @@ TEST(Divide, SplitsTheCountByRootMoveInGenerationOrder) {
     }
     set_fen(CASES[1].fen);
     uint64_t sum = 0;
-    for (const DivideEntry &e : divide(3))
+    for (const DivideEntry& e : divide(3))
         sum += e.nodes;
     EXPECT_EQ(sum, 97862u);
 }

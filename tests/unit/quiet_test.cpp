@@ -21,7 +21,7 @@ class QuietTest : public testing::Test {
     }
     void TearDown() override { std::memcpy(history_table, saved_, sizeof saved_); }
 
-    static uint32_t h(PieceCode piece, const char *square_text) {
+    static uint32_t h(PieceCode piece, const char* square_text) {
         return uint32_t(history_table[piece][square(square_text)]) << 16;
     }
 
@@ -32,7 +32,7 @@ class QuietTest : public testing::Test {
 std::vector<ScoredMove> white_quiet() { return entries(generate_quiet_white); }
 std::vector<ScoredMove> black_quiet() { return entries(generate_quiet_black); }
 
-const char *const WHITE_FIXTURE = "1r5k/P7/6P1/8/8/8/4P2P/N3K2R w K - 0 1";
+const char* const WHITE_FIXTURE = "1r5k/P7/6P1/8/8/8/4P2P/N3K2R w K - 0 1";
 
 } // namespace
 
@@ -90,8 +90,8 @@ TEST_F(QuietTest, BlackMirrorsTheRulesWithAscendingSquares) {
 
 TEST_F(QuietTest, CastlingNeedsRightsEmptySquaresAndSafeKingSquares) {
     struct Case {
-        const char *fen;
-        std::vector<const char *> castles;
+        const char* fen;
+        std::vector<const char*> castles;
     };
     const Case cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e1c1"}},
@@ -104,8 +104,12 @@ TEST_F(QuietTest, CastlingNeedsRightsEmptySquaresAndSafeKingSquares) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", {"e8g8", "e8c8"}},
         {"r3k2r/8/8/8/8/8/8/1R2K2R b kq - 0 1", {"e8g8", "e8c8"}}, // b8 attacked only
         {"r3k2r/8/8/8/8/8/8/R2RK2R b kq - 0 1", {"e8g8"}},         // d8 attacked
+        // Rights kept from a FEN whose rook or king is not at home.
+        {"r3k2r/8/8/8/8/8/8/R3K3 w KQ - 0 1", {"e1c1"}},
+        {"r3k2r/8/8/8/8/8/8/R2K3R w KQ - 0 1", {}},
+        {"4k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {"e8g8"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_fen(c.fen);
         std::vector<std::string> got;
@@ -138,7 +142,7 @@ TEST_F(QuietTest, CheckingKnightPromotionIsLeftToTheCaptureGenerator) {
 
 TEST_F(QuietTest, DispatchFollowsTheSideToMove) {
     set_fen(mirror_fen(WHITE_FIXTURE));
-    EXPECT_EQ(entries([](ScoredMove *l) { return generate_quiet(l); }), black_quiet());
+    EXPECT_EQ(entries([](ScoredMove* l) { return generate_quiet(l); }), black_quiet());
     set_fen(WHITE_FIXTURE);
-    EXPECT_EQ(entries([](ScoredMove *l) { return generate_quiet(l); }), white_quiet());
+    EXPECT_EQ(entries([](ScoredMove* l) { return generate_quiet(l); }), white_quiet());
 }
