@@ -33,6 +33,9 @@ extern int64_t search_start_us;
 // Thrown by stop_search while `searching` is set, caught by the driver.
 struct SearchAbandoned {};
 
+// Abandons the running search at once; outside a search it does nothing.
+void stop_search();
+
 // Calls into the front end: the clock check and the progress lines.
 struct SearchReport {
     void (*check_time)(int a);

@@ -1,16 +1,14 @@
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/platform.h"
+// The engine: the banner, every table once, a new game, then commands until quit.
+#include "uci/command_loop.h"
+#include "uci/new_game.h"
+#include "uci/options.h"
 #include "uci/startup.h"
 
 int main() {
     print_banner();
     init_tables();
-    static char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        if (read_line(line) < 0) return 0;
-        if (std::strcmp(line, "quit") == 0) return 0;
-        if (std::strcmp(line, "isready") == 0) write_line("readyok");
-    }
+    // The cpuload figures need the processor count even before a uci command.
+    read_cpu_count();
+    new_game(true);
+    command_loop();
 }

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+const std::string KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != text.npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    return lines;
+}
+
+} // namespace
+
+TEST(Tool, PerftOfTheStartPositionByDefault) {
+    EXPECT_EQ(last_line(run_tool({"perft", "3"})), "nodes 8902");
+    EXPECT_EQ(last_line(run_tool({"perft", "0"})), "nodes 1");
+}
+
+TEST(Tool, FenAsOneArgumentOrAsWords) {
+    EXPECT_EQ(last_line(run_tool({"perft", "2", KIWIPETE})), "nodes 2039");
+    EXPECT_EQ(
+        last_line(run_tool({"perft", "2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+                            "w", "KQkq", "-", "0", "1"})),
+        "nodes 2039");
+}
+
+TEST(Tool, DivideListsEveryRootMove) {
+    std::vector<std::string> lines = lines_of(run_tool({"divide", "1", KIWIPETE}));
+    ASSERT_EQ(lines.size(), 49u);
+    EXPECT_EQ(lines.back(), "nodes 48");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(4), ": 1") << lines[i];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "e1g1: 1"), lines.end());
+    EXPECT_EQ(last_line(run_tool({"divide", "3", KIWIPETE})), "nodes 97862");
+}
+
+TEST(Tool, ExchangeTest) {
+    struct Case {
+        const char* move;
+        const char* fen;
+        const char* answer;
+    };
+    const Case cases[] = {
+        // The questions the engine asks: a mover worth more than its victim.
+        {"d1d5", "4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", "see true"},
+        {"d1d5", "4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "see false"},
+        {"c3d5", "4k3/8/4p3/8/8/2N5/8/4K3 w - - 0 1", "see false"},
+        // The king cannot take back on a square the rook covers.
+        {"g4d7", "4k3/8/8/8/6Q1/8/8/3RK3 w - - 0 1", "see true"},
+        {"d8d4", "3qk3/8/8/8/3P4/4P3/8/4K3 b - - 0 1", "see false"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(last_line(run_tool({"see", c.move, c.fen})), c.answer) << c.move << " " << c.fen;
+}
+
+TEST(Tool, EvalPrintsTheTermsAndTheScore) {
+    std::vector<std::string> lines = lines_of(run_tool({"eval"}));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0].rfind("hash_key 0x", 0), 0u);
+    EXPECT_EQ(lines[0].size(), 27u);
+    EXPECT_EQ(lines[1].rfind("pawn_key 0x", 0), 0u);
+    // The full board: table index 419903, phase 32.
+    EXPECT_EQ(lines[2], "material_index 0x06683f20");
+    EXPECT_EQ(lines[3], "material value 0 scale 128 flags 0x03");
+    EXPECT_EQ(lines[4], "phase 32");
+    EXPECT_EQ(lines[5], "pst 0 0");
+    EXPECT_EQ(lines[11], "white_attacks 0x0000000000ffff7e");
+    EXPECT_EQ(lines.back(), "eval 0");
+}
+
+TEST(Tool, EvalOfAMirroredPositionIsTheSame) {
+    // Colours swapped and the board turned upside down, side to move's view.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+         "rnbqk2r/pppp1ppp/5n2/2b1p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 4 4"},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/4p1p1/8/1r3P1K/kp5R/3P4/2P5/8 b - - 0 1"},
+    };
+    for (auto [fen, mirrored] : pairs) {
+        std::string eval = last_line(run_tool({"eval", fen}));
+        EXPECT_EQ(eval.rfind("eval ", 0), 0u);
+        EXPECT_EQ(eval, last_line(run_tool({"eval", mirrored}))) << fen;
+    }
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "position_helpers.h"
+#include "search/tt.h"
+#include "uci/options.h"
+
+using helpers::output_of;
+
+namespace {
+
+// Entries of the transposition table as the mask tells them.
+uint64_t table_entries() { return tt_mask + TT_BUCKET; }
+constexpr uint64_t ENTRIES_PER_MB = 65536;
+
+struct OptionsTest : testing::Test {
+    void SetUp() override {
+        ponder_enabled = false;
+        ponderhit_policy = SOMETIMES;
+    }
+    void TearDown() override { set_hash_size(128); }
+};
+
+} // namespace
+
+TEST_F(OptionsTest, PonderValuesAreCaseSensitive) {
+    struct Case {
+        const char* line;
+        bool before, after;
+    };
+    const Case cases[] = {
+        {"setoption name Ponder value true", false, true},
+        {"setoption name Ponder value yes", false, true},
+        {"setoption name Ponder value 1", false, true},
+        {"setoption name Ponder value false", true, false},
+        {"setoption name Ponder value no", true, false},
+        {"setoption name Ponder value 0", true, false},
+        {"setoption name Ponder value TRUE", false, false},
+        {"setoption name Ponder value true ", false, false},
+        {"setoption name ponder value true", false, false},
+        {"setoption name Ponder  value true", false, false},
+        {"setoption name Ponder", false, false},
+        {"setoption value true name Ponder", false, false},
+    };
+    for (const Case& c : cases) {
+        ponder_enabled = c.before;
+        EXPECT_EQ(output_of([&] { handle_setoption(c.line); }), "") << c.line;
+        EXPECT_EQ(ponder_enabled, c.after) << c.line;
+    }
+}
+
+TEST_F(OptionsTest, MoveOnPonderhit) {
+    struct Case {
+        const char* value;
+        int policy;
+    };
+    const Case cases[] = {{"Never", NEVER},      {"Sometimes", SOMETIMES}, {"Always", ALWAYS},
+                          {"always", SOMETIMES}, {"", SOMETIMES},          {"Never ", SOMETIMES}};
+    for (const Case& c : cases) {
+        ponderhit_policy = SOMETIMES;
+        handle_setoption(std::string("setoption name Move on Ponderhit value ") + c.value);
+        EXPECT_EQ(ponderhit_policy, c.policy) << c.value;
+    }
+}
+
+TEST_F(OptionsTest, HashSizeWithinItsRangeOnly) {
+    struct Case {
+        const char* value;
+        uint64_t megabytes; // of the table afterwards, starting from 128
+    };
+    const Case cases[] = {
+        {"64", 64},
+        {"4", 4},
+        {"100", 64},
+        {" 16", 16},
+        {"64abc", 64},
+        {"3", 128},
+        {"20000", 128},
+        {"0", 128},
+        {"-64", 128},
+        {"abc", 128},
+        {"99999999999999999999999999", 128},
+        {"4294967360", 128},
+    };
+    for (const Case& c : cases) {
+        set_hash_size(128);
+        handle_setoption(std::string("setoption name Hash value ") + c.value);
+        EXPECT_EQ(table_entries(), c.megabytes * ENTRIES_PER_MB) << c.value;
+    }
+    set_hash_size(128);
+    handle_setoption("setoption name Hash 64");
+    EXPECT_EQ(table_entries(), 128 * ENTRIES_PER_MB);
+}
+
+TEST_F(OptionsTest, UciResetsPonderAndPolicyAndPrintsTheBuildsLines) {
+    ponder_enabled = true;
+    ponderhit_policy = ALWAYS;
+    std::string lines = output_of(handle_uci);
+    EXPECT_FALSE(ponder_enabled);
+    EXPECT_EQ(ponderhit_policy, SOMETIMES);
+    EXPECT_GT(cpu_count, 0);
+    if constexpr (is_32bit_build)
+        EXPECT_EQ(lines, "id name Quendrel 0.09 w32\n"
+                         "id author Brasnovar, Kelmisto, Tavrino\n"
+                         "id date 92th and 93rd year from Revolution\n"
+                         "id dedication To Merrowan\n"
+                         "option name Hash type spin default 128 min 4 max 16384\n"
+                         "option name Ponder type check default false\n"
+                         "option name Move on Ponderhit type combo var Never var Sometimes var "
+                         "Always default Sometimes\n"
+                         "uciok\n");
+    else
+        EXPECT_EQ(lines, "id name Quendrel 09Ve x64 SSE4.2\n"
+                         "id author Brasnovar, Kelmisto, Tavrino\n"
+                         "option name Hash type spin default 128 min 4 max 16384\n"
+                         "option name Ponder type check default false\n"
+                         "uciok\n");
+}

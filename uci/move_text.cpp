@@ -1,0 +1,63 @@
+#include "uci/move_text.h"
+
+#include "board/position.h"
+
+namespace {
+
+// The square named by a file letter and a rank digit, or -1.
+Square square_from_text(char file, char rank) {
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return -1;
+    return square_at(file - 'a', rank - '1');
+}
+
+Move promotion_kind(char letter) {
+    switch (letter) {
+    case 'n':
+        return MOVE_PROMO_KNIGHT;
+    case 'b':
+        return MOVE_PROMO_BISHOP;
+    case 'r':
+        return MOVE_PROMO_ROOK;
+    case 'q':
+        return MOVE_PROMO_QUEEN;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+Move move_from_text(std::string_view word) {
+    if (word.size() < 4) return 0;
+    Square from = square_from_text(word[0], word[1]);
+    Square to = square_from_text(word[2], word[3]);
+    if (from < 0 || to < 0) return 0;
+    Move move = make_move_code(from, to);
+    if (move != 0) {
+        PieceCode piece = position.piece_on[from];
+        int distance = to > from ? to - from : from - to;
+        if ((piece == W_KING || piece == B_KING) && distance == 2) move |= MOVE_CASTLE;
+        if (to != 0 && to == current().ep_square && (piece & 7) == W_PAWN) move |= MOVE_EN_PASSANT;
+    }
+    if (word.size() == 5) move = Move(move + promotion_kind(word[4]));
+    return move;
+}
+
+const char* move_to_text(Move move, char (&buffer)[MOVE_TEXT_SIZE]) {
+    if (move == 0) {
+        std::string_view none = "NULL";
+        for (size_t i = 0; i < none.size(); ++i)
+            buffer[i] = none[i];
+        buffer[none.size()] = '\0';
+        return buffer;
+    }
+    Square from = move_from(move), to = move_to(move);
+    int n = 0;
+    buffer[n++] = char('a' + file_of(from));
+    buffer[n++] = char('1' + rank_of(from));
+    buffer[n++] = char('a' + file_of(to));
+    buffer[n++] = char('1' + rank_of(to));
+    if (is_promotion(move)) buffer[n++] = "0123nbrq"[(move >> 12) & 7];
+    buffer[n] = '\0';
+    return buffer;
+}

@@ -1,0 +1,22 @@
+#include "uci/new_game.h"
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/control.h"
+#include "search/tt.h"
+#include "uci/fen.h"
+
+void new_game(bool clear) {
+    previous_depth = 1000;
+    previous_search_full = false;
+    new_game_pending = true;
+    key_history_top = 0;
+    // White to move, all castling rights, no en passant square, clock 0.
+    parse_fen(START_FEN);
+    if (clear || is_32bit_build) {
+        tt_clear();
+        clear_eval_cache();
+        clear_gain_table();
+        reset_history_table();
+    }
+}

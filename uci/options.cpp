@@ -1,0 +1,91 @@
+#include "uci/options.h"
+
+#include "platform/platform.h"
+#include "search/control.h"
+#include "search/tt.h"
+#include "uci/text.h"
+
+bool ponder_enabled = false;
+int ponderhit_policy = PONDERHIT_UNSET;
+int cpu_count = 0;
+
+namespace {
+
+constexpr int HASH_MIN_MB = 4;
+constexpr int HASH_MAX_MB = 16384;
+
+void set_ponder(std::string_view value) {
+    if (value == "true" || value == "yes" || value == "1") ponder_enabled = true;
+    if (value == "false" || value == "no" || value == "0") ponder_enabled = false;
+}
+
+void set_ponderhit_policy(std::string_view value) {
+    if (value == "Never") ponderhit_policy = NEVER;
+    if (value == "Sometimes") ponderhit_policy = SOMETIMES;
+    if (value == "Always") ponderhit_policy = ALWAYS;
+}
+
+void set_hash(std::string_view value) {
+    int64_t mb = parse_integer(value, INT64_C(1) << 40);
+    if (mb >= HASH_MIN_MB && mb <= HASH_MAX_MB) set_hash_size(int(mb));
+}
+
+} // namespace
+
+void read_cpu_count() { cpu_count = processor_count(); }
+
+void handle_uci() {
+    read_cpu_count();
+    ponder_enabled = false;
+    ponderhit_policy = SOMETIMES;
+    if constexpr (is_32bit_build) {
+        write_line("id name Quendrel 0.09 w32");
+        write_line("id author Brasnovar, Kelmisto, Tavrino");
+        write_line("id date 92th and 93rd year from Revolution");
+        write_line("id dedication To Merrowan");
+    } else {
+        write_line("id name Quendrel 09Ve x64 SSE4.2");
+        write_line("id author Brasnovar, Kelmisto, Tavrino");
+    }
+    write_line("option name Hash type spin default 128 min 4 max 16384");
+    write_line("option name Ponder type check default false");
+    // Both builds understand this option; only the 32-bit one announces it.
+    if constexpr (is_32bit_build)
+        write_line("option name Move on Ponderhit type combo var Never var Sometimes var Always "
+                   "default Sometimes");
+    write_line("uciok");
+}
+
+void handle_setoption(std::string_view line) {
+    stop_search();
+    size_t name_at = line.find("name ");
+    size_t value_at = line.find("value ");
+    if (name_at == line.npos || value_at == line.npos || value_at <= name_at) return;
+    // The name ends one character before "value ", where the blank normally is.
+    size_t name_start = name_at + 5;
+    size_t name_end = value_at - 1;
+    std::string_view name =
+        name_end > name_start ? line.substr(name_start, name_end - name_start) : std::string_view{};
+    std::string_view value = line.substr(value_at + 6);
+    if (name == "Ponder") set_ponder(value);
+    if (name == "Move on Ponderhit") set_ponderhit_policy(value);
+    if (name == "Hash") set_hash(value);
+}
+
+void handle_ponderhit() {
+    pondering = false;
+    switch (ponderhit_policy) {
+    case ALWAYS:
+        stop_search();
+        break;
+    case SOMETIMES:
+        if (easy_move) stop_search();
+        break;
+    case NEVER:
+        // All limits of the running search count from now, less 10 ms.
+        clock_start_us = now_us() - 10000;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,20 @@
+// The engine's options and the uci, setoption and ponderhit commands.
+#pragma once
+
+#include <string_view>
+
+// Values of the Move on Ponderhit option; 0 until the first uci command.
+enum PonderhitPolicy : int { PONDERHIT_UNSET = 0, NEVER = 1, SOMETIMES = 2, ALWAYS = 3 };
+
+extern bool ponder_enabled;
+extern int ponderhit_policy;
+extern int cpu_count;
+
+// Processors of the machine, read at start-up and again by every uci command.
+void read_cpu_count();
+
+// Identification and option lines; Ponder off and Move on Ponderhit back to Sometimes.
+void handle_uci();
+// The whole line: setoption name NAME value VALUE.
+void handle_setoption(std::string_view line);
+void handle_ponderhit();

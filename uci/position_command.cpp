@@ -1,0 +1,23 @@
+#include "uci/position_command.h"
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/control.h"
+#include "uci/fen.h"
+#include "uci/move_list.h"
+#include "uci/text.h"
+
+void parse_position(std::string_view text) {
+    white_nodes = black_nodes = null_nodes = 0;
+    WordReader words(text);
+    std::string_view word = words.next();
+    if (word == "startpos") {
+        parse_fen(START_FEN);
+        word = words.next();
+    } else if (word == "fen") {
+        words = WordReader(parse_fen(words.rest()));
+        word = words.next();
+    }
+    if (word == "moves") apply_move_list(words.rest());
+    if (new_game_pending) clear_gain_table();
+}
