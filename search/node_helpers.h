@@ -11,8 +11,8 @@
 #include "movegen/evasions.h"
 #include "movegen/side_dispatch.h"
 
-// The twins of make, unmake and the evasion generator for the side Us (the
-// other generators are bound in movegen/side_dispatch.h).
+// The twins of make and unmake for the side Us (the generators are bound in
+// movegen/side_dispatch.h).
 template <Colour Us>
 inline void make_for(Move m) {
     if constexpr (Us == White)
@@ -26,13 +26,6 @@ inline void unmake_for(Move m) {
         unmake_white(m);
     else
         unmake_black(m);
-}
-template <Colour Us>
-inline ScoredMove* generate_evasions_for(ScoredMove* list, Bitboard targets) {
-    if constexpr (Us == White)
-        return generate_evasions_white(list, targets);
-    else
-        return generate_evasions_black(list, targets);
 }
 
 // Squares of one enemy piece code.
