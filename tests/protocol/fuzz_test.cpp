@@ -3,6 +3,7 @@
 // go it searches, and write nothing but the lines of its protocol.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -116,8 +117,8 @@ public:
         return line;
     }
 
-    // A go that ends by itself soon, perhaps with odd extra words.
-    std::string bounded_go() {
+    // A go with a depth or a time limit among odd extra words.
+    std::string limited_go() {
         static const char* const words[] = {"wtime", "btime", "winc", "binc", "movestogo",
                                             "ponder", "infinite", "nodes", "mate", "searchmoves"};
         std::string line = "go";
@@ -170,12 +171,31 @@ class Fuzz : public EngineProcess {
 public:
     Fuzz() : EngineProcess(engine_path()) {}
 
+    void send(const std::string& line) {
+        EngineProcess::send(line);
+        recent_[next_++ % recent_.size()] = line.substr(0, 300);
+    }
+    // The last lines sent, oldest first, for the failure messages.
+    std::string recent() const {
+        std::string text;
+        for (size_t i = 0; i < recent_.size(); ++i) {
+            const std::string& l = recent_[(next_ + i) % recent_.size()];
+            if (!l.empty()) text += "\n  > " + l;
+        }
+        return text;
+    }
+
     std::vector<std::string> until(const std::string& prefix, std::chrono::milliseconds t) {
         auto lines = read_until(prefix, t);
         for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, allowed_line)) << l;
         return lines;
     }
 
+private:
+    std::array<std::string, 6> recent_;
+    size_t next_ = 0;
+
+public:
     // Everything written so far is checked; exactly `bestmoves` results came.
     void sync(int bestmoves) {
         send("isready");
@@ -200,12 +220,19 @@ TEST(Fuzz, CommandStreamsNeverBreakTheEngine) {
             ++sent;
             if (g.chance(20)) engine.sync(0);
         } else if (kind < 9) {
-            // A search that ends by itself.
-            engine.send(g.bounded_go());
+            // A search with a depth or a time, perhaps lost among odd words
+            // (a clock of years, movestogo swallowing "movetime"): stopped
+            // if it is still thinking after a while.
+            engine.send(g.limited_go());
             ++sent;
-            const auto lines = engine.until("bestmove", 20s);
+            auto lines = engine.until("bestmove", 3s);
+            if (lines.empty() || lines.back().rfind("bestmove", 0) != 0) {
+                engine.send("stop");
+                lines = engine.until("bestmove", 20s);
+            }
             ASSERT_FALSE(lines.empty());
-            ASSERT_EQ(lines.back().rfind("bestmove", 0), 0u) << "no result";
+            ASSERT_EQ(lines.back().rfind("bestmove", 0), 0u)
+                << "no result; last line " << lines.back() << engine.recent();
             engine.sync(0);
         } else {
             // A search without limits, busy input, then stop.
@@ -215,7 +242,8 @@ TEST(Fuzz, CommandStreamsNeverBreakTheEngine) {
             sent += 2;
             const auto lines = engine.until("bestmove", 20s);
             ASSERT_FALSE(lines.empty());
-            ASSERT_EQ(lines.back().rfind("bestmove", 0), 0u) << "no result after stop";
+            ASSERT_EQ(lines.back().rfind("bestmove", 0), 0u)
+                << "no result after stop; last line " << lines.back() << engine.recent();
             engine.sync(0);
         }
     }

@@ -94,13 +94,19 @@ TEST(Search, DepthLimitsEndAfterTheirIteration) {
     Engine engine;
     engine.send("position startpos");
     const auto shallow = engine.search("go depth 1");
-    ASSERT_EQ(shallow.size(), 1u) << "depth 1 writes only its result";
+    expect_known_formats(shallow);
+    EXPECT_EQ(count_prefix(shallow, "bestmove"), 1);
+    // Without a clock the 32-bit engine analyses and shows every new best
+    // move; the 64-bit engine writes only its result at this depth.
+    if (!is_32bit_engine()) {
+        EXPECT_EQ(shallow.size(), 1u);
+    }
     EXPECT_TRUE(is_legal({"startpos"}, words(shallow.back())[1]));
 
     const auto deeper = engine.search("go depth 6");
     expect_known_formats(deeper);
     EXPECT_EQ(count_prefix(deeper, "bestmove"), 1);
-    EXPECT_EQ(count_prefix(deeper, "info depth 6"), 1);
+    EXPECT_GE(count_prefix(deeper, "info depth 6"), 1);
     EXPECT_EQ(count_prefix(deeper, "info depth 7"), 0);
     EXPECT_TRUE(is_legal({"startpos"}, words(deeper.back())[1]));
     engine.ready();
