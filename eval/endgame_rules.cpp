@@ -8,17 +8,12 @@
 #include "board/position.h"
 #include "board/side.h"
 #include "eval/material.h"
+#include "eval/pawn_spans.h"
 #include "eval/pawns.h"
 
 namespace {
 
-constexpr Bitboard A_FILE = 0x0101010101010101ULL;
-constexpr Bitboard H_FILE = 0x8080808080808080ULL;
-
 Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
-
-// The king stands on the square or next to it.
-bool king_holds(Square king, Square s) { return (king_attacks[s] | bit(s)) & bit(king); }
 
 bool dark(Square s) { return DARK_SQUARES & bit(s); }
 
@@ -39,10 +34,10 @@ bool lone_minor_draw() {
     // A bishop that does not control the promotion square of its rook pawns.
     const bool bishop_dark = pieces(S::dark_bishop) != 0;
     const Square h8 = S::relative(H8), a8 = S::relative(A8);
-    if (bishop_dark != dark(h8) && !(own & ~H_FILE) && king_holds(their_king, h8))
+    if (bishop_dark != dark(h8) && !(own & ~file_mask[7]) && king_holds(their_king, h8))
         return !((own & bit(S::relative(H5))) &&
                  theirs == (bit(S::relative(G7)) | bit(S::relative(H6))));
-    if (bishop_dark != dark(a8) && !(own & ~A_FILE) && king_holds(their_king, a8))
+    if (bishop_dark != dark(a8) && !(own & ~file_mask[0]) && king_holds(their_king, a8))
         return !((own & bit(S::relative(A5))) &&
                  theirs == (bit(S::relative(B7)) | bit(S::relative(A6))));
     return false;

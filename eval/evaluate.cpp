@@ -16,6 +16,7 @@ uint64_t eval_cache[EVAL_CACHE_SIZE];
 namespace {
 
 constexpr uint64_t CACHE_SCORE_MASK = 0xffff;
+constexpr int CACHE_SCORE_LIMIT = INT16_MAX;
 
 // The record below the current one; the first record of the stack has none
 // and reads as a fully evaluated record with nothing positional.
@@ -82,7 +83,10 @@ int full_evaluation(const MaterialEntry& material, PawnEntry& entry, int phase) 
     w = damp_draws(w, entry);
     if (material.flags & MAT_KBNK) w = kbnk_corner(w);
     w = fifty_move_scale(w, st.reversible);
-    return lone_minor_rules(w, material.flags);
+    w = lone_minor_rules(w, material.flags);
+    // Material far beyond the table can carry the score past the cache's
+    // 16 bits, which would read it back with the wrong sign.
+    return std::clamp(w, -CACHE_SCORE_LIMIT, CACHE_SCORE_LIMIT);
 }
 
 } // namespace
@@ -107,7 +111,10 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
         return;
     }
 
-    if (raw_phase == 0) {
+    // The phase byte counts pieces modulo 256: a set-up with dozens of queens
+    // can wrap it to 0, but such material lies beyond the table.
+    const bool pawn_ending = raw_phase == 0 && !(st.material_index & MATERIAL_OUTSIDE_TABLE);
+    if (pawn_ending) {
         if (position.white_to_move)
             evaluate_pawn_ending_white(material.value, material.scale, entry);
         else

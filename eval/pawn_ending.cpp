@@ -1,7 +1,10 @@
 #include "eval/pawn_ending.h"
 
+#include <cstdlib>
+
 #include "board/bitops.h"
 #include "board/geometry.h"
+#include "eval/attack_sets.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/pawn_spans.h"
@@ -13,20 +16,13 @@ constexpr int RACE_BONUS_PER_RANK = 50;
 constexpr int KPK_WIN = 250;
 constexpr int KPK_WIN_PER_RANK = 75;
 
-template <Colour Us>
-uint8_t passed_files(const PawnEntry& e) {
-    return Us == White ? e.white_passed_files : e.black_passed_files;
-}
-
-int distance(int a, int b) { return a > b ? a - b : b - a; }
-
 // The rule of the square: the defending king on k cannot catch the pawn on s
 // (a pawn still at home counts from the square its double step reaches).
 template <Colour Us>
 bool outside_square(Square s, Square k, bool pawn_side_to_move) {
     const Square from = Side<Us>::relative_rank(s) == 1 ? s + Side<Us>::forward : s;
     const int d = 7 - Side<Us>::relative_rank(from);
-    const int file_gap = distance(file_of(k), file_of(s));
+    const int file_gap = std::abs(file_of(k) - file_of(s));
     const int rank_gap = 7 - Side<Us>::relative_rank(k);
     const int m = file_gap > rank_gap ? file_gap : rank_gap;
     return pawn_side_to_move ? d < m : d < m - 1;
@@ -41,7 +37,7 @@ int best_unstoppable(const PawnEntry& entry, bool to_move) {
     const Bitboard own = position.bitboards[Side<Us>::own_occupancy];
     const Square king = Side<Us>::king_square(), defender = Side<Us>::their_king_square();
     int best = 0;
-    for (Bitboard files = passed_files<Us>(entry); files; files &= files - 1) {
+    for (Bitboard files = passed_files_of<Us>(entry); files; files &= files - 1) {
         const Bitboard on_file = pawns & file_mask[lsb(files)];
         if (!on_file) continue;
         const Square s = foremost<Us>(on_file);
@@ -53,31 +49,12 @@ int best_unstoppable(const PawnEntry& entry, bool to_move) {
     return best;
 }
 
-// Pawns and kings are the only attackers left.
-void pawn_and_king_attacks() {
-    PlyState& st = current();
-    const Bitboard white = position.bitboards[W_PAWN], black = position.bitboards[B_PAWN];
-    const Square wk = position.white_king_square, bk = position.black_king_square;
-    st.white_attacks = pawn_attack_span<White>(white) | king_attacks[wk];
-    st.black_attacks = pawn_attack_span<Black>(black) | king_attacks[bk];
-    st.black_king_checkers = white & black_pawn_attacks[bk];
-    st.white_king_checkers = black & white_pawn_attacks[wk];
-    if (king_attacks[wk] & bit(bk)) {
-        st.black_king_checkers |= bit(wk);
-        st.white_king_checkers |= bit(bk);
-    }
-    st.white_discoverers = st.black_discoverers = 0;
-}
-
 // A rook pawn, or several on one rook file, cannot win against a king in its corner.
 template <Colour Us>
 bool rook_pawns_held(Bitboard pawns) {
     const Square defender = Side<Us>::their_king_square();
-    constexpr Bitboard a_file = 0x0101010101010101ULL, h_file = a_file << 7;
-    const Bitboard corner_h = bit(Side<Us>::relative(H8)), corner_a = bit(Side<Us>::relative(A8));
-    const Bitboard held = bit(defender) | king_attacks[defender];
-    if (!(pawns & ~h_file) && (held & corner_h)) return true;
-    return !(pawns & ~a_file) && (held & corner_a) != 0;
+    if (!(pawns & ~file_mask[7]) && king_holds(defender, Side<Us>::relative(H8))) return true;
+    return !(pawns & ~file_mask[0]) && king_holds(defender, Side<Us>::relative(A8));
 }
 
 // King and one pawn against king, from the table; White's view.
@@ -126,7 +103,8 @@ void evaluate_pawn_ending(int value, int scale, PawnEntry& entry) {
     if (best_them > best_us + 1 && !(our_pawns & ranks_from[Us][best_them - 1]))
         score -= sign * (RACE_BONUS + RACE_BONUS_PER_RANK * best_them);
 
-    pawn_and_king_attacks();
+    // Pawns and kings are the only attackers left.
+    compute_attacks();
 
     if (score > 0)
         score = ending_knowledge<White>(score);

@@ -4,6 +4,7 @@
 // direction of play matters; "ahead" and "above" mean towards the far side.
 #pragma once
 
+#include "board/geometry.h"
 #include "board/side.h"
 #include "board/types.h"
 
@@ -37,6 +38,11 @@ inline Square rearmost(Bitboard b) {
 template <Colour Us>
 inline Square foremost(Bitboard b) {
     return rearmost<opposite(Us)>(b);
+}
+
+// The king stands on s or next to it.
+inline bool king_holds(Square king, Square s) {
+    return ((king_attacks[s] | (Bitboard(1) << s)) >> king) & 1;
 }
 
 // Squares attacked by a set of pawns of colour Us, all at once.

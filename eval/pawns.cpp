@@ -82,10 +82,6 @@ template <Colour Us>
 uint8_t& dark_pawns(PawnEntry& e) {
     return Us == White ? e.white_dark_pawns : e.black_dark_pawns;
 }
-template <Colour Us>
-uint8_t& passed_files(PawnEntry& e) {
-    return Us == White ? e.white_passed_files : e.black_passed_files;
-}
 
 // A square with a relative rank of r + steps still on the board, else -1.
 template <Colour Us>
@@ -179,7 +175,7 @@ PackedScore score_pawns(PawnPass& pass) {
         else
             score += OPEN_PAWN_BONUS[r];
     }
-    passed_files<Us>(pass.entry) = uint8_t(files_of(passed));
+    passed_files_of<Us>(pass.entry) = uint8_t(files_of(passed));
 
     // An undefended enemy pawn next to our king is a target.
     const Bitboard loose = theirs & ~pawn_attack_span<Them>(theirs);

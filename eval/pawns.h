@@ -32,6 +32,16 @@ inline constexpr uint64_t PAWN_HASH_MASK = PAWN_HASH_ENTRIES - 1;
 
 extern PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
 
+// The files of side Us's pawns scored as passed.
+template <Colour Us>
+inline uint8_t& passed_files_of(PawnEntry& e) {
+    return Us == White ? e.white_passed_files : e.black_passed_files;
+}
+template <Colour Us>
+inline uint8_t passed_files_of(const PawnEntry& e) {
+    return Us == White ? e.white_passed_files : e.black_passed_files;
+}
+
 // The slot of the current pawn configuration, not yet checked against its key.
 inline PawnEntry& pawn_hash_entry() { return pawn_hash[current().pawn_key & PAWN_HASH_MASK]; }
 

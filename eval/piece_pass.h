@@ -37,10 +37,6 @@ inline Bitboard minors_and_rooks_of() {
 
 // The pawn entry's fields of side Us.
 template <Colour Us>
-inline uint8_t passed_files_of(const PawnEntry& e) {
-    return Us == White ? e.white_passed_files : e.black_passed_files;
-}
-template <Colour Us>
 inline int shelter_of(const PawnEntry& e) {
     return (Us == White ? e.white_shelter : e.black_shelter) / 65536;
 }

@@ -29,6 +29,8 @@ extern bool pondering;
 extern bool analysis_mode;
 extern int64_t clock_start_us;
 extern int64_t search_start_us;
+// CPU time of the process at the search start, moved by each info time line.
+extern int64_t cpu_mark_us;
 
 // Thrown by stop_search while `searching` is set, caught by the driver.
 struct SearchAbandoned {};

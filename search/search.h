@@ -25,6 +25,10 @@ template <Colour Us> Score search_all_check(Score beta, int depth);
 template <Colour Us> Score search_low_check(Score beta, int depth);
 template <Colour Us> Score search_exclude(Score beta, int depth, uint32_t excluded);
 template <Colour Us> Score search_exclude_check(Score beta, int depth, uint32_t excluded);
+// The key an exclusion search probes and stores under: the position's key
+// mixed with the excluded move (its low 15 bits), so that it never meets the
+// entries of the full position nor those of another excluded move.
+template <Colour Us> uint64_t exclusion_key(uint32_t excluded);
 
 // Full-window search of PV nodes.
 template <Colour Us> Score search_pv(Score alpha, Score beta, int depth, int in_check);

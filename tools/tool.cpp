@@ -15,6 +15,8 @@
 #include "movegen/perft.h"
 #include "movegen/see.h"
 #include "platform/platform.h"
+#include "tools/bench.h"
+#include "uci/output.h"
 #include "uci/fen.h"
 #include "uci/move_list.h"
 #include "uci/move_text.h"
@@ -31,7 +33,8 @@ constexpr int64_t MAX_PERFT_DEPTH = 64;
 
 int usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s perft DEPTH [FEN] | divide DEPTH [FEN] | see MOVE [FEN] | eval [FEN]\n",
+                 "usage: %s perft DEPTH [FEN] | divide DEPTH [FEN] | see MOVE [FEN] | eval [FEN] | "
+                 "bench [DEPTH]\n",
                  program);
     return 2;
 }
@@ -43,14 +46,19 @@ void print(const char* format, Args... args) {
     write_line(line);
 }
 
-// The FEN made of argv[first..], or the start position when there is none.
+// The position of argv[first..] as the position command reads it
+// ("startpos" or "fen" and a move list), or FEN words with an optional
+// move list; the start position when there is none.
 void set_position(int argc, char** argv, int first) {
     new_game(true);
     if (first >= argc) return;
-    std::string fen;
-    for (int i = first; i < argc; ++i)
-        fen += std::string(argv[i]) + " ";
-    parse_fen(fen);
+    std::string text;
+    for (int i = first; i < argc; ++i) {
+        if (!text.empty()) text += ' ';
+        text += argv[i];
+    }
+    if (text.rfind("startpos", 0) != 0 && text.rfind("fen", 0) != 0) text.insert(0, "fen ");
+    parse_position(text);
 }
 
 bool searchable() {
@@ -145,6 +153,12 @@ int main(int argc, char** argv) {
     if (command == "eval") {
         set_position(argc, argv, 2);
         return run_eval();
+    }
+    if (command == "bench") {
+        install_search_report();
+        const int64_t depth = argc > 2 ? parse_integer(argv[2]) : DEFAULT_BENCH_DEPTH;
+        run_bench(depth < 1 ? 1 : depth > 64 ? 64 : int(depth));
+        return 0;
     }
     if (argc < 3) return usage(argv[0]);
     if (command == "see") {

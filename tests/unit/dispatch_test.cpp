@@ -105,7 +105,9 @@ TEST(Dispatch, IdleCommands) {
     // The ninth character is passed over whatever it is.
     dispatch_command("positionXstartpos");
     EXPECT_EQ(placement_text(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
-    EXPECT_EQ(output_of([] { dispatch_command("gox"); }), "");
+    // Without kings there is nothing to search: the answer comes at once.
+    dispatch_command("position fen 8/8/8/8/8/8/8/8 w - - 0 1");
+    EXPECT_EQ(output_of([] { dispatch_command("gox"); }), "bestmove NULL\n");
     // ucinewgame sets up the start position again and empties the tables.
     new_game_pending = false;
     history_table[W_KNIGHT][F3] = 5;

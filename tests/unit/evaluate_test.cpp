@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "board/make.h"
@@ -158,6 +159,34 @@ TEST(Evaluate, PawnEndingLeavesPositionalLazyAndCache) {
     EXPECT_EQ(current().lazy, 5);
     EXPECT_EQ(eval_cache[current().hash_key & 0x7fff], 0u);
     expect_sets_of_compute_attacks();
+}
+
+TEST(Evaluate, PhaseByteWrappedToZeroIsNoPawnEnding) {
+    // 42 queens, a rook and a knight count 256 phase points: the low byte of
+    // material_index reads 0 although the board is full of pieces.
+    set_position("7k/8/QQQQQQRN/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/2QQQQQQ/K1QQQQQQ b - - 0 1");
+    ASSERT_EQ(current().material_index & 0xff, 0u);
+    clear_eval_cache();
+    evaluate(LOW, HIGH, 0);
+    EXPECT_NE(current().black_king_checkers, 0u); // the queens are seen
+    EXPECT_LT(current().eval, -20000);            // Black to move, hopelessly behind
+    expect_sets_of_compute_attacks();
+}
+
+TEST(Evaluate, ScoresBeyondSixteenBitsSaturateAndComeBackFromTheCache) {
+    // Material worth more than the table's value range, in both colours.
+    for (const char* fen :
+         {"7k/8/QQQQQQRN/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/2QQQQQQ/K1QQQQQQ w - - 0 1",
+          "k1qqqqqq/2qqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqrn/8/7K w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        set_position(fen);
+        clear_eval_cache();
+        evaluate(LOW, HIGH, 0);
+        const int first = current().eval;
+        EXPECT_EQ(std::abs(first), 32767);
+        evaluate(LOW, HIGH, 0); // a cache hit
+        EXPECT_EQ(current().eval, first);
+    }
 }
 
 TEST(Evaluate, GainKeepsTheLargestAndDecaysByOne) {

@@ -1,0 +1,207 @@
+// Iterative deepening with aspiration windows, the instant move remembered
+// from the previous search, and the unwinding after an abandoned search.
+#include "search/driver.h"
+
+#include <cstring>
+
+#include "board/make.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "movegen/picker.h"
+#include "platform/platform.h"
+#include "search/control.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int64_t cpu_mark_us;
+
+namespace {
+
+// Older positions cannot repeat: the reversible count never exceeds 255.
+constexpr int KEPT_GAME_RECORDS = 512;
+
+struct RootEntry {
+    bool exact = false;
+    int exact_depth = 0;
+    Move exact_move = 0;
+    Score exact_score = 0;
+    Move hash_move = 0;
+};
+
+RootEntry probe_root() {
+    RootEntry r;
+    const uint64_t key = current().hash_key;
+    const TransEntry* bucket = tt_bucket(key);
+    int deepest = 0;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        const TransEntry& e = bucket[i];
+        if (e.lock != tt_lock(key)) continue;
+        const int depth = e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
+        if (e.flags & TT_EXACT) {
+            r.exact = true;
+            r.exact_depth = depth;
+            r.exact_move = e.move;
+            r.exact_score = e.lower_value;
+        }
+        if (e.move != 0 && depth > deepest) {
+            deepest = depth;
+            r.hash_move = e.move;
+        }
+    }
+    return r;
+}
+
+template <Colour Us>
+bool valid_at_root(Move m) {
+    if constexpr (Us == White)
+        return move_is_valid_white(m);
+    else
+        return move_is_valid_black(m);
+}
+
+// The move of the previous search's exact entry, played at once when every
+// other move is clearly worse.
+template <Colour Us>
+bool play_instant_move(const RootEntry& r) {
+    if (!r.exact || r.exact_depth < previous_depth - 6 || r.exact_move != r.hash_move ||
+        r.exact_move == 0 || !previous_search_full || previous_depth < 18 ||
+        !valid_at_root<Us>(r.exact_move) || r.exact_score < -24999 || r.exact_score > 24999 ||
+        analysis_mode || pondering)
+        return false;
+    best_score = r.exact_score;
+    best_move = r.exact_move;
+    depth_reached = r.exact_depth;
+    previous_search_full = false;
+    const Score beta = r.exact_score - 50;
+    const int depth = previous_depth - 6;
+    const bool in_check = Side<Us>::king_checkers(current()) != 0;
+    const Score v = in_check ? search_exclude_check<Us>(beta, depth, r.exact_move)
+                             : search_exclude<Us>(beta, depth, r.exact_move);
+    return v < beta;
+}
+
+// An iteration at depth 14 or more near a known score: a narrow window that
+// moves only on its failing side, by 8, 12, 18, 27 ...
+template <Colour Us>
+void aspiration_iteration(int depth) {
+    Score alpha = best_score - 8 < -25000 ? -MATE : best_score - 8;
+    Score beta = best_score + 8 > 25000 ? MATE : best_score + 8;
+    Score delta = 8;
+    for (;;) {
+        const Score v = root_search<Us>(alpha, beta, depth);
+        if (v <= alpha) {
+            alpha -= delta;
+            best_score = alpha;
+        } else if (v >= beta) {
+            beta += delta;
+            best_score = beta;
+        } else {
+            return;
+        }
+        delta += delta / 2;
+    }
+}
+
+// After depth 2: a single move, or a best move 200 better than the rest.
+bool clear_best_after_first_iteration() {
+    if (root_move_count() == 1) return true;
+    return uint64_t(root_moves[0]) >= uint64_t(root_moves[1]) + 0xc80000u;
+}
+
+void rebuild_key_history() {
+    const int root = ply_index();
+    const int first = root >= KEPT_GAME_RECORDS ? root - KEPT_GAME_RECORDS + 1 : 0;
+    key_history_top = -1;
+    for (int i = first; i <= root; ++i) key_history[++key_history_top] = ply_stack[i].hash_key;
+    if (!analysis_mode) return;
+    // In analysis only positions that have already repeated in the game count.
+    for (int i = 0; i < key_history_top; ++i) {
+        bool repeated = false;
+        for (int j = i + 2; j < key_history_top && !repeated; j += 2)
+            repeated = key_history[j] == key_history[i];
+        if (!repeated) key_history[i] = 0;
+    }
+}
+
+// The root moves to record 1, so that the ply number is the distance from it.
+void compact_stack() {
+    PlyState& root = current();
+    if (&root != &ply_stack[1]) ply_stack[1] = root;
+    std::memset(&ply_stack[0], 0, sizeof(PlyState));
+    std::memset(&ply_stack[2], 0, sizeof(PlyState) * (CLEARED_PLY_RECORDS - 2));
+    position.ply_state = &ply_stack[1];
+}
+
+void unwind_to_root() {
+    while (ply_index() > 1) {
+        const Move m = current().move;
+        if (m != 0)
+            unmake_move(m);
+        else
+            undo_null_move();
+    }
+}
+
+} // namespace
+
+template <Colour Us>
+void iterate() {
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
+    generate_root_moves<Us>();
+    const RootEntry r = probe_root();
+    if (play_instant_move<Us>(r)) return;
+    previous_search_full = true;
+    if (!finish_root_moves<Us>(r.hash_move)) return;
+    for (int depth = 2; depth <= 250; depth += 2) {
+        score_dropped = false;
+        best_changed = false;
+        if (depth >= 14 && best_score >= -25000 && best_score <= 25000) {
+            aspiration_iteration<Us>(depth);
+        } else {
+            root_search<Us>(-MATE, MATE, depth);
+            if (depth == 2 && clear_best_after_first_iteration()) easy_move = true;
+        }
+        iteration_score = best_score;
+        search_report.check_time(depth / 2);
+    }
+}
+
+template void iterate<White>();
+template void iterate<Black>();
+
+void search_go() {
+    new_game_pending = false;
+    timer_begin_period();
+    search_start_us = clock_start_us = now_us();
+    cpu_mark_us = cpu_time_us();
+    best_score = 0;
+    depth_reached = 0;
+    ponder_move = 0;
+    best_move = 0;
+    white_nodes = black_nodes = null_nodes = 0;
+    root_moves[0] = 0;
+    rebuild_key_history();
+    compact_stack();
+    tt_next_age();
+    iteration_score = -MATE;
+    easy_move = false;
+    searching = true;
+    try {
+        if (position.white_to_move)
+            iterate<White>();
+        else
+            iterate<Black>();
+    } catch (const SearchAbandoned&) {
+        // Abandoned from a poll: the moves still on the stack are undone below.
+    }
+    searching = false;
+    previous_depth = depth_reached;
+    unwind_to_root();
+    // Stopped before the first move had a score: any legal move beats none.
+    if (best_move == 0 && root_moves[0] != 0) best_move = root_moves[0] & MOVE_MASK;
+    if ((is_32bit_build && best_move != 0) || depth_reached > 18)
+        search_report.pv_line(now_us() - search_start_us, -32767, best_score, 32767);
+    search_report.bestmove_line();
+    timer_end_period();
+}

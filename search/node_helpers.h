@@ -1,0 +1,86 @@
+// Pieces the node searches share: the White/Black twins of the lower layers
+// bound to the side template, playing a move with its legality test, the
+// selection scan over a move list and the history and killer bookkeeping.
+#pragma once
+
+#include "board/make.h"
+#include "board/position.h"
+#include "board/side.h"
+#include "board/types.h"
+#include "eval/evaluate.h"
+#include "movegen/evasions.h"
+#include "movegen/side_dispatch.h"
+
+// The twins of make and unmake for the side Us (the generators are bound in
+// movegen/side_dispatch.h).
+template <Colour Us>
+inline void make_for(Move m) {
+    if constexpr (Us == White)
+        make_white(m);
+    else
+        make_black(m);
+}
+template <Colour Us>
+inline void unmake_for(Move m) {
+    if constexpr (Us == White)
+        unmake_white(m);
+    else
+        unmake_black(m);
+}
+
+// Squares of one enemy piece code.
+template <Colour Us>
+inline Bitboard their(PieceCode white_code) {
+    return position.bitboards[white_code | Side<Side<Us>::them>::colour_bit];
+}
+template <Colour Us>
+inline Bitboard their_minors() {
+    return their<Us>(W_KNIGHT) | their<Us>(W_LIGHT_BISHOP) | their<Us>(W_DARK_BISHOP);
+}
+
+// The side to move has a piece other than king and pawns (the material flag
+// that also allows its null move).
+template <Colour Us>
+inline bool has_pieces() {
+    return (current().material_flags & Side<Us>::null_move_flag) != 0;
+}
+
+// Makes the move and evaluates the new position with the parent's window.
+// False (and the move is taken back) when it leaves the mover's king attacked.
+template <Colour Us>
+inline bool play(Move m, Score lower, Score upper) {
+    make_for<Us>(m);
+    evaluate(lower, upper, m);
+    if (Side<Us>::king_checkers(current()) == 0) return true;
+    unmake_for<Us>(m);
+    return false;
+}
+
+// After play: the opponent, now to move, is in check.
+template <Colour Us>
+inline bool gives_check() {
+    return Side<Us>::their_king_checkers(current()) != 0;
+}
+
+// Moves the largest remaining entry (unsigned) to *next and returns it; the
+// list ends with a 0 at end.
+inline ScoredMove select_best(ScoredMove* next, ScoredMove* end) {
+    ScoredMove* best = next;
+    for (ScoredMove* p = next + 1; p < end; ++p)
+        if (*p > *best) best = p;
+    ScoredMove m = *best;
+    *best = *next;
+    *next = m;
+    return m;
+}
+
+// Gives the entry of the hash move the top ordering bits.
+inline void raise_hash_move(ScoredMove* begin, ScoredMove* end, uint32_t hash_move,
+                            ScoredMove top_bits) {
+    if (hash_move == 0) return;
+    for (ScoredMove* p = begin; p < end; ++p)
+        if ((*p & MOVE_MASK) == hash_move) *p |= top_bits;
+}
+
+// 2^e for the depth-scaled margins; 0 below 2^0 (depths the callers never pass).
+inline int pow2(int e) { return e < 0 ? 0 : e > 30 ? 1 << 30 : 1 << e; }

@@ -1,0 +1,46 @@
+// Rules every node search applies on entry: the distance from the root, mate
+// scores, the score limits of a window, the draw tests and the stack guard.
+#pragma once
+
+#include "board/position.h"
+#include "board/types.h"
+
+// The driver keeps the root of every search in this record of ply_stack.
+inline constexpr int ROOT_RECORD = 1;
+
+// Half-moves between the current record and the root.
+inline int ply_from_root() { return ply_index() - ROOT_RECORD; }
+
+// The score of the side to move when it is mated right here.
+inline Score mated_here() { return ply_from_root() - MATE; }
+
+// Zero-window searches answer a beta beyond these limits with the limit itself.
+inline constexpr Score WINDOW_LIMIT = MATE - 1;
+inline bool beta_out_of_range(Score beta) { return beta < -WINDOW_LIMIT || beta > WINDOW_LIMIT; }
+inline Score beta_limit(Score beta) { return beta < -WINDOW_LIMIT ? -WINDOW_LIMIT : WINDOW_LIMIT; }
+
+// Full-window searches: the same with the mate score as the limit.
+inline bool window_out_of_range(Score alpha, Score beta) { return beta < -MATE || alpha > MATE; }
+inline Score window_limit(Score beta) { return beta < -MATE ? -MATE : MATE; }
+
+// Fifty moves without a capture or a pawn move.
+inline bool fifty_move_draw() { return current().reversible >= 100; }
+
+// The same position with the same side to move, at least four plies back and
+// not beyond the last irreversible move.
+inline bool is_repetition() {
+    const PlyState& s = current();
+    if (s.reversible < 4) return false;
+    for (int i = 4; i <= key_history_top && i <= s.reversible; i += 2)
+        if (key_history[key_history_top - i] == s.hash_key) return true;
+    return false;
+}
+
+inline bool is_draw() { return fifty_move_draw() || is_repetition(); }
+
+// A node may make a move only while the record it fills, the record above
+// that (the child's move slot) and the key it pushes all exist; at the last
+// records it answers with its static score instead of searching deeper.
+inline bool stack_exhausted() {
+    return ply_index() >= PLY_STACK_SIZE - 2 || key_history_top >= KEY_HISTORY_SIZE - 1;
+}

@@ -1,0 +1,202 @@
+// One iteration of the root: every root move is searched with the PV search
+// first or after a zero-window probe that beat alpha, and the list is then
+// re-sorted by the scores it obtained.
+#include "search/root.h"
+
+#include "board/bitops.h"
+#include "board/make.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "movegen/captures.h"
+#include "movegen/evasions.h"
+#include "movegen/move_list.h"
+#include "movegen/quiet.h"
+#include "platform/platform.h"
+#include "search/control.h"
+#include "search/search.h"
+#include "search/side_calls.h"
+
+ScoredMove root_moves[ROOT_MOVES_CAPACITY];
+
+namespace {
+
+// The generator writes more entries than there are legal moves; it gets a
+// list of its own and the legal ones are copied into root_moves.
+MoveList generated;
+
+// Root piece values for ordering captures: pawn 1, minor 3, rook 5, queen 9.
+constexpr int root_piece_value[16] = {0, 1, 3, 0, 3, 3, 5, 9, 0, 1, 3, 0, 3, 3, 5, 9};
+
+void insertion_sort_descending(ScoredMove* list, int n, ScoredMove mask) {
+    for (int i = 1; i < n; ++i) {
+        const ScoredMove entry = list[i];
+        int j = i;
+        for (; j > 0 && (list[j - 1] & mask) < (entry & mask); --j) list[j] = list[j - 1];
+        list[j] = entry;
+    }
+}
+
+int count_moves() {
+    int n = 0;
+    while (root_moves[n] != 0) ++n;
+    return n;
+}
+
+template <Colour Us>
+bool gives_check() {
+    return Side<Us>::their_king_checkers(current()) != 0;
+}
+
+// A line during the iteration: for a new best move, and for a first move that
+// failed low, once the search is deep and the clock generous enough.
+template <Colour Us>
+void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
+    if constexpr (is_32bit_build) {
+        const bool due = (11 <= depth && depth <= 70 && target_us > 500000) ||
+                         (19 <= depth && depth <= 70 && target_us > 50000) ||
+                         (depth > 70 && target_us > 30000000) || analysis_mode;
+        if (!new_best || !due) return;
+        const Score shown = v <= alpha ? alpha : v >= beta ? beta : v;
+        search_report.pv_line(now_us() - search_start_us, alpha, shown, beta);
+    } else {
+        const bool due = (depth <= 70 && target_us > 500000) ||
+                         (depth > 70 && target_us > 10000000);
+        if (depth >= 19 && due) search_report.pv_line(now_us() - search_start_us, alpha, v, beta);
+    }
+}
+
+template <Colour Us>
+void report_current_move(int depth, Move m, int number) {
+    if (depth <= 18) return;
+    if constexpr (is_32bit_build)
+        if (now_us() - search_start_us <= 4000000) return;
+    search_report.currmove_line(m, number);
+}
+
+// Searches one root move that has been made; returns its score, at least alpha.
+template <Colour Us>
+Score search_root_move(Score alpha, Score beta, int depth, bool first) {
+    constexpr Colour Them = Side<Us>::them;
+    const int check = gives_check<Us>() ? 1 : 0;
+    const int new_depth = depth - 2 + check;
+    Score v;
+    if (first || depth <= 2) {
+        v = -search_pv<Them>(-beta, -alpha, new_depth, check);
+    } else {
+        if (check)
+            v = -(new_depth <= 7 ? search_low_check<Them>(-alpha, new_depth)
+                                 : search_cut_check<Them>(-alpha, new_depth));
+        else
+            v = -(new_depth <= 7 ? search_low<Them>(-alpha, new_depth)
+                                 : search_cut<Them>(-alpha, new_depth));
+        if (v > alpha) {
+            best_changed = true;
+            easy_move = false;
+            v = -search_pv<Them>(-alpha - 1, -alpha, new_depth, check);
+            if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, check);
+        }
+    }
+    return v > alpha ? v : alpha;
+}
+
+} // namespace
+
+int root_move_count() { return count_moves(); }
+
+template <Colour Us>
+void generate_root_moves() {
+    using S = Side<Us>;
+    using Me = SideCalls<Us>;
+    ScoredMove* end;
+    if (S::king_checkers(current()) != 0) {
+        end = Me::generate_evasions(generated.begin(), ~Bitboard(0));
+    } else {
+        const Bitboard victims =
+            position.bitboards[S::their_occupancy] & ~bit(S::their_king_square());
+        end = Me::generate_captures(generated.begin(), victims);
+        end = Me::generate_quiet(end);
+    }
+    *end = 0;
+}
+
+template <Colour Us>
+bool finish_root_moves(Move hash_move) {
+    using S = Side<Us>;
+    using Me = SideCalls<Us>;
+    int n = 0;
+    for (const ScoredMove* e = generated.begin(); *e != 0 && n < ROOT_MOVES_CAPACITY - 1; ++e) {
+        const Move m = *e & MOVE_MASK;
+        Me::make(m);
+        evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
+        const bool legal = S::king_checkers(current()) == 0;
+        Me::unmake(m);
+        if (legal) root_moves[n++] = m;
+    }
+    root_moves[n] = 0;
+    for (int i = 0; i < n; ++i) {
+        const Move m = root_moves[i];
+        const PieceCode victim = position.piece_on[move_to(m)];
+        if (victim != EMPTY) {
+            const int attacker = root_piece_value[position.piece_on[move_from(m)]];
+            root_moves[i] |= 0xff000000u + (uint32_t(16 * root_piece_value[victim] - attacker) << 16);
+        }
+        if (root_moves[i] == hash_move && hash_move != 0) root_moves[i] |= 0xffff0000u;
+    }
+    insertion_sort_descending(root_moves, n, 0xffffffffu);
+    if (n > 0) return true;
+    best_score = S::king_checkers(current()) != 0 ? -MATE : 0;
+    best_move = 0;
+    depth_reached = 0;
+    return false;
+}
+
+template <Colour Us>
+Score root_search(Score alpha, Score beta, int depth) {
+    using Me = SideCalls<Us>;
+    const Score beta_c = beta < MATE ? beta : MATE;
+    const Score alpha_c = alpha > -MATE ? alpha : -MATE;
+    alpha = alpha_c;
+    if (9 <= depth && depth <= 70 && target_us > 500000) search_report.depth_line(depth / 2);
+    for (ScoredMove* e = root_moves; *e != 0; ++e) *e &= MOVE_MASK;
+    Score best = NO_SCORE;
+    int i = 0;
+    for (ScoredMove* e = root_moves; *e != 0; ++e) {
+        const Move m = *e & MOVE_MASK;
+        Me::make(m);
+        evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
+        report_current_move<Us>(depth, m, i + 1);
+        const Score v = search_root_move<Us>(alpha, beta_c, depth, best == NO_SCORE);
+        Me::unmake(m);
+        *e |= uint32_t((v > alpha ? v : alpha_c) + 0x8000) << 16;
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                best_move = m;
+                best_score = v;
+                depth_reached = depth;
+                score_dropped = v < iteration_score - 25;
+                if (score_dropped) easy_move = false;
+            }
+            report_line<Us>(depth, alpha, v, beta_c, v > alpha);
+        }
+        if (v > alpha) {
+            alpha = v;
+        } else if (i == 0) {
+            score_dropped = true;
+            easy_move = false;
+        }
+        ++i;
+        if (v >= beta_c) break;
+    }
+    // Stable: moves of equal score keep this iteration's order.
+    insertion_sort_descending(root_moves, count_moves(), 0xffff0000u);
+    depth_reached = depth;
+    return best;
+}
+
+template void generate_root_moves<White>();
+template void generate_root_moves<Black>();
+template bool finish_root_moves<White>(Move);
+template bool finish_root_moves<Black>(Move);
+template Score root_search<White>(Score, Score, int);
+template Score root_search<Black>(Score, Score, int);

@@ -1,0 +1,212 @@
+// The search of principal-variation nodes: an open window (alpha, beta), the
+// hash move searched in full, every other move first proved better than
+// alpha by a zero-window search. Only these nodes store exact values.
+#include "eval/evaluate.h"
+#include "search/check_node.h"
+#include "search/control.h"
+#include "search/search.h"
+
+namespace {
+
+// Table probe of a PV node. Only an exact entry at least as deep ends the
+// node (outside analysis); bounds only name the hash move and tell how deep
+// the deepest entry of this position went.
+struct PvProbe {
+    Move hash_move = 0;
+    int deepest_bound = 0;
+    bool exact = false;
+    Score value = 0;
+};
+
+PvProbe probe_pv(int depth) {
+    PvProbe r;
+    const uint64_t key = current().hash_key;
+    TransEntry* bucket = tt_bucket(key);
+    const uint32_t lock = tt_lock(key);
+    int deepest_lower = 0;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        TransEntry& e = bucket[i];
+        if (e.lock != lock) continue;
+        if (e.move != 0 && e.lower_depth > deepest_lower) {
+            deepest_lower = e.lower_depth;
+            r.hash_move = e.move;
+            next_move_slot() = e.move;
+        }
+        const bool lower_deeper = e.lower_depth > e.upper_depth;
+        const int bound_depth = lower_deeper ? e.lower_depth : e.upper_depth;
+        const Score value = lower_deeper ? e.lower_value : e.upper_value;
+        r.deepest_bound = std::max(r.deepest_bound, bound_depth);
+        if ((e.flags & TT_EXACT) && bound_depth >= depth) {
+            e.age = tt_age;
+            if (!analysis_mode) {
+                r.exact = true;
+                r.value = value;
+                return r;
+            }
+        }
+    }
+    return r;
+}
+
+// Internal iterative deepening: shallower searches of this node, with a
+// window widened by the depth, find a move to search first. Each one that
+// ends above the widened alpha leaves its best move in the move slot.
+template <Colour Us>
+Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move hash_move,
+                         int deepest_bound) {
+    const Score low = alpha - depth, high = beta + depth;
+    if (hash_move != 0) {
+        if (depth < 10 || depth <= deepest_bound + 8) return hash_move;
+        if (search_pv<Us>(low, high, depth - 8, in_check) > low) {
+            hash_move = next_move_slot();
+            if (search_pv<Us>(low, high, depth - 4, in_check) > low) hash_move = next_move_slot();
+        }
+        return hash_move;
+    }
+    if (depth < 6) return 0;
+    Score v = alpha;
+    if (depth >= 10) {
+        v = search_pv<Us>(low, high, depth - 8, in_check);
+        if (v > low) hash_move = next_move_slot();
+    }
+    if (v > low && search_pv<Us>(low, high, depth - 4, in_check) > low)
+        hash_move = next_move_slot();
+    return hash_move;
+}
+
+// In check the picker hands out the evasion list, hash move first, then
+// captures, killers and the rest by history. Returns the extension the
+// hash move earns when there is next to no choice.
+template <Colour Us>
+int load_evasions(MovePicker& picker, Move hash_move) {
+    picker.start_list();
+    ScoredMove* end = generate_evasions_for<Us>(picker.moves, ~Bitboard(0));
+    order_evasions(picker.moves, end, hash_move, HASH_FIRST, false);
+    const long n = end - picker.moves;
+    return n <= 1 ? 2 : n == 2 ? 1 : 0;
+}
+
+// Singular extension of the hash move: its own score at a reduced depth is
+// compared with the best of the other moves in an exclusion search.
+template <Colour Us>
+int singular_extension(Score alpha, Score beta, int depth, int in_check, Move hash_move, int xh) {
+    constexpr Colour Them = Side<Us>::them;
+    if (depth < 16 || hash_move == 0 || xh >= 2 || !move_is_valid<Us>(hash_move)) return xh;
+    // No evasion castles; such a hash move comes from a foreign position.
+    if (in_check && move_kind(hash_move) == MOVE_CASTLE) return xh;
+    if (!play<Us>(hash_move, NO_LOWER_BOUND, NO_UPPER_BOUND)) return xh;
+    const Score s = -search_pv<Them>(-beta, -alpha, depth - 10, gives_check<Us>());
+    unmake_for<Us>(hash_move);
+
+    const int m = depth / 2, h = depth - std::min(m, 12);
+    auto exclude = [&](Score bound) {
+        return in_check ? search_exclude_check<Us>(bound, h, hash_move)
+                        : search_exclude<Us>(bound, h, hash_move);
+    };
+    if (exclude(s - m) >= s - m) return xh;
+    return exclude(s - depth) < s - depth ? 2 : 1;
+}
+
+// Extension of a move just made: a full ply for a passed pawn reaching the
+// 6th or 7th rank, half a ply for a capture, a check, an evasion that keeps
+// much material on the board or a passed pawn reaching the 4th or 5th rank.
+template <Colour Us>
+int move_extension(Move m, int in_check, bool child_in_check) {
+    if (advanced_passed_pawn<Us>(m, 5)) return 2;
+    const PlyState& child = current();
+    if (child.captured != 0 || child_in_check) return 1;
+    if (in_check && phase_extension(child)) return 1;
+    return advanced_passed_pawn<Us>(m, 3) ? 1 : 0;
+}
+
+// Zero-window test of a move that is not the hash move, by the child's
+// depth and check status.
+template <Colour Them>
+Score zero_window_test(Score beta, int depth, bool in_check) {
+    if (depth <= 7)
+        return in_check ? search_low_check<Them>(beta, depth) : search_low<Them>(beta, depth);
+    return in_check ? search_cut_check<Them>(beta, depth) : search_cut<Them>(beta, depth);
+}
+
+} // namespace
+
+template <Colour Us>
+Score search_pv(Score alpha, Score beta, int depth, int in_check) {
+    constexpr Colour Them = Side<Us>::them;
+    if (window_out_of_range(alpha, beta)) return window_limit(beta);
+    if (depth <= 1)
+        return in_check ? qsearch_pv_check<Us>(alpha, beta, 1) : qsearch_pv<Us>(alpha, beta, 1);
+    if (is_draw()) return 0;
+    if (stack_exhausted()) return current().eval;
+
+    next_move_slot() = 0;
+    const PvProbe probe = probe_pv(depth);
+    if (probe.exact) return probe.value;
+    Move hash_move =
+        iterative_deepening<Us>(alpha, beta, depth, in_check, probe.hash_move, probe.deepest_bound);
+
+    MovePicker picker;
+    int xh = 0;
+    if (in_check)
+        xh = load_evasions<Us>(picker, hash_move);
+    else
+        picker.start_normal(hash_move);
+    xh = singular_extension<Us>(alpha, beta, depth, in_check, hash_move, xh);
+
+    const PlyState& node = current();
+    Score best = NO_SCORE;
+    Move best_move_here = 0;
+    bool best_is_quiet = false;
+    while (ScoredMove entry = next_move<Us>(picker)) {
+        const Move m = Move(entry & MOVE_MASK);
+        const bool is_hash = hash_move != 0 && m == hash_move;
+        if (!is_hash) xh = 0;
+        if (is_reverse_move(alpha, m)) {
+            best = std::max(best, 0);
+            continue;
+        }
+        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
+        const bool child_in_check = gives_check<Us>();
+        const bool quiet = is_quiet(m, current().captured);
+        int ext = move_extension<Us>(m, in_check, child_in_check);
+        if (is_hash) ext = std::max(ext, xh);
+        const int nd = depth + ext - 2;
+
+        Score v;
+        if (is_hash || nd <= 1) {
+            v = -search_pv<Them>(-beta, -alpha, nd, child_in_check);
+        } else {
+            v = -zero_window_test<Them>(-alpha, nd, child_in_check);
+            if (v > alpha) v = -search_pv<Them>(-beta, -alpha, nd, child_in_check);
+        }
+        unmake_for<Us>(m);
+
+        if (v <= alpha && quiet && node.eval > alpha - 50) history_penalty(m, depth);
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                tt_store_lower(node.hash_key, m, depth, v);
+                best_move_here = m;
+                best_is_quiet = quiet;
+                alpha = v;
+                if (v >= beta) {
+                    if (quiet) reward_quiet_cutoff(m, depth);
+                    return v;
+                }
+            }
+        }
+    }
+
+    next_move_slot() = best_move_here;
+    if (best == NO_SCORE) return in_check ? mated_here() : 0;
+    if (best_move_here == 0) {
+        tt_store_upper(node.hash_key, depth, best);
+        return best;
+    }
+    if (best_is_quiet) reward_quiet_cutoff(best_move_here, depth);
+    tt_store_exact(best_move_here, depth, best, TT_EXACT);
+    return best;
+}
+
+template Score search_pv<White>(Score, Score, int, int);
+template Score search_pv<Black>(Score, Score, int, int);

@@ -1,0 +1,257 @@
+// The engine searching over the protocol: limits, stop, ponder, output lines.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// An engine past its banner, told about the protocol.
+class Engine : public EngineProcess {
+public:
+    Engine() : EngineProcess(engine_path()) {
+        for (int i = 0; i < 3; ++i) read_line();
+        send("uci");
+        read_until("uciok");
+    }
+    std::vector<std::string> search(const std::string& go, std::chrono::milliseconds timeout = 60s) {
+        send(go);
+        return read_until("bestmove", timeout);
+    }
+    void ready() {
+        send("isready");
+        EXPECT_EQ(read_until("readyok").back(), "readyok");
+    }
+};
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The legal moves of a position, from the tool's divide.
+std::vector<std::string> legal_moves(const std::vector<std::string>& position) {
+    std::vector<std::string> args = {"divide", "1"};
+    args.insert(args.end(), position.begin(), position.end());
+    std::istringstream out(run_tool(args));
+    std::vector<std::string> moves;
+    for (std::string line; std::getline(out, line);) {
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) moves.push_back(line.substr(0, colon));
+    }
+    return moves;
+}
+
+bool is_legal(const std::vector<std::string>& position, const std::string& move) {
+    for (const std::string& m : legal_moves(position))
+        if (m == move) return true;
+    return false;
+}
+
+// Every move of the line is legal where it is played.
+void expect_legal_line(std::vector<std::string> position, const std::vector<std::string>& line) {
+    if (position.size() == 1 || position[1] != "moves") position.push_back("moves");
+    for (const std::string& move : line) {
+        ASSERT_TRUE(is_legal(position, move)) << move;
+        position.push_back(move);
+    }
+}
+
+const std::regex pv_line(R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+) (upperbound|lowerbound|) time \d+ nodes \d+ nps \d+ pv \S+( \S+)*?( cpuload \d+)?)");
+const std::regex time_line(R"(info time \d+ nodes \d+ nps \d+ cpuload \d+)");
+const std::regex depth_line(R"(info depth \d+)");
+const std::regex currmove_line(R"(info currmove \S+ currmovenumber \d+)");
+const std::regex bestmove_line(R"(bestmove (NULL|\S+ ponder \S+))");
+
+void expect_known_formats(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const bool known = std::regex_match(line, pv_line) || std::regex_match(line, time_line) ||
+                           std::regex_match(line, depth_line) ||
+                           std::regex_match(line, currmove_line) ||
+                           std::regex_match(line, bestmove_line);
+        EXPECT_TRUE(known) << line;
+    }
+}
+
+int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(Search, DepthLimitsEndAfterTheirIteration) {
+    Engine engine;
+    engine.send("position startpos");
+    const auto shallow = engine.search("go depth 1");
+    expect_known_formats(shallow);
+    EXPECT_EQ(count_prefix(shallow, "bestmove"), 1);
+    // Without a clock the 32-bit engine analyses and shows every new best
+    // move; the 64-bit engine writes only its result at this depth.
+    if (!is_32bit_engine()) {
+        EXPECT_EQ(shallow.size(), 1u);
+    }
+    EXPECT_TRUE(is_legal({"startpos"}, words(shallow.back())[1]));
+
+    const auto deeper = engine.search("go depth 6");
+    expect_known_formats(deeper);
+    EXPECT_EQ(count_prefix(deeper, "bestmove"), 1);
+    EXPECT_GE(count_prefix(deeper, "info depth 6"), 1);
+    EXPECT_EQ(count_prefix(deeper, "info depth 7"), 0);
+    EXPECT_TRUE(is_legal({"startpos"}, words(deeper.back())[1]));
+    engine.ready();
+}
+
+TEST(Search, MovetimeIsKept) {
+    Engine engine;
+    engine.send("position startpos moves e2e4 e7e5");
+    const auto start = Clock::now();
+    const auto lines = engine.search("go movetime 1000", 5s);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_GE(seconds, 0.9);
+    EXPECT_LE(seconds, 1.1);
+    expect_known_formats(lines);
+    EXPECT_TRUE(is_legal({"startpos", "moves", "e2e4", "e7e5"}, words(lines.back())[1]));
+}
+
+TEST(Search, InfiniteAndPonderRunUntilStop) {
+    for (const char* go : {"go infinite", "go ponder wtime 1000 btime 1000"}) {
+        Engine engine;
+        engine.send("setoption name Ponder value true");
+        engine.send("position startpos");
+        engine.send(go);
+        // Far beyond any planned time: still searching.
+        std::this_thread::sleep_for(1500ms);
+        engine.ready();
+        const auto start = Clock::now();
+        engine.send("stop");
+        const auto lines = engine.read_until("bestmove", 2s);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << go;
+        EXPECT_LT(Clock::now() - start, 500ms) << go;
+        expect_known_formats(lines);
+        EXPECT_TRUE(is_legal({"startpos"}, words(lines.back())[1]));
+    }
+}
+
+TEST(Search, PonderhitUnderEachPolicy) {
+    struct Case {
+        const char* policy;
+        bool stops_at_once;
+    };
+    // Sometimes stops only on an easy move: from the start position there is none.
+    for (const Case c : {Case{"Always", true}, Case{"Never", false}, Case{"Sometimes", false}}) {
+        Engine engine;
+        engine.send("setoption name Ponder value true");
+        engine.send(std::string("setoption name Move on Ponderhit value ") + c.policy);
+        engine.send("position startpos");
+        engine.send("go ponder wtime 30000 btime 30000");
+        std::this_thread::sleep_for(300ms);
+        engine.send("ponderhit");
+        const auto lines = engine.read_until("bestmove", c.stops_at_once ? 500ms : 100ms);
+        const bool answered = !lines.empty() && lines.back().rfind("bestmove", 0) == 0;
+        EXPECT_EQ(answered, c.stops_at_once) << c.policy;
+        if (!answered) {
+            // The planned time now runs: the answer comes without a stop.
+            const auto rest = engine.read_until("bestmove", 20s);
+            ASSERT_FALSE(rest.empty()) << c.policy;
+            EXPECT_EQ(rest.back().rfind("bestmove ", 0), 0u) << c.policy;
+        }
+    }
+}
+
+TEST(Search, CommandsDuringASearch) {
+    Engine engine;
+    engine.send("position startpos");
+    engine.send("go infinite");
+    std::this_thread::sleep_for(200ms);
+    // isready is answered at once and the search goes on; other commands are dropped.
+    engine.send("position fen 8/8/8/8/8/8/8/K6k w - - 0 1");
+    engine.send("go depth 1");
+    const auto start = Clock::now();
+    engine.send("isready");
+    const auto ready = engine.read_until("readyok", 1s);
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(ready.back(), "readyok");
+    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_EQ(count_prefix(ready, "bestmove"), 0);
+    engine.send("stop");
+    const auto lines = engine.read_until("bestmove", 2s);
+    ASSERT_FALSE(lines.empty());
+    // The dropped position command left the start position in place.
+    EXPECT_TRUE(is_legal({"startpos"}, words(lines.back())[1]));
+    // quit during a search ends the process without a result line.
+    engine.send("go infinite");
+    std::this_thread::sleep_for(200ms);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(2s), 0);
+    std::vector<std::string> after;
+    while (auto line = engine.read_line(200ms)) after.push_back(*line);
+    EXPECT_EQ(count_prefix(after, "bestmove"), 0);
+}
+
+TEST(Search, UcinewgameDuringASearchActsAsStop) {
+    Engine engine;
+    engine.send("position startpos");
+    engine.send("go infinite");
+    std::this_thread::sleep_for(200ms);
+    engine.send("ucinewgame");
+    const auto lines = engine.read_until("bestmove", 2s);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u);
+}
+
+TEST(Search, RootsWithoutAMoveAnswerNull) {
+    const char* positions[] = {
+        // Fool's mate: White is checkmated.
+        "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+        // Stalemate.
+        "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+        // No king for White: nothing to search.
+        "position fen 7k/8/8/8/8/8/8/8 w - - 0 1",
+    };
+    for (const char* position : positions) {
+        Engine engine;
+        engine.send(position);
+        engine.ready();
+        const auto lines = engine.search("go depth 5", 5s);
+        ASSERT_FALSE(lines.empty()) << position;
+        EXPECT_EQ(lines.back(), "bestmove NULL") << position;
+        EXPECT_EQ(count_prefix(lines, "info"), 0) << position;
+    }
+}
+
+TEST(Search, PrincipalVariationIsALegalLine) {
+    Engine engine;
+    const std::vector<std::string> fen = {"fen", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R",
+                                          "w", "KQkq", "-", "2", "3"};
+    std::string command = "position";
+    for (const auto& w : fen) command += " " + w;
+    engine.send(command);
+    const auto lines = engine.search("go movetime 1500", 5s);
+    expect_known_formats(lines);
+    int checked = 0;
+    for (const std::string& line : lines) {
+        if (!std::regex_match(line, pv_line)) continue;
+        std::vector<std::string> w = words(line);
+        std::vector<std::string> pv;
+        size_t i = 0;
+        while (w[i] != "pv") ++i;
+        for (++i; i < w.size() && w[i] != "cpuload"; ++i) pv.push_back(w[i]);
+        expect_legal_line(fen, pv);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "a search of 1.5 s writes its principal variation";
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Progress lines, the principal variation read back from the pv table, and
+// the final bestmove line.
+#include "uci/output.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "board/hooks.h"
+#include "board/make.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "movegen/picker.h"
+#include "platform/platform.h"
+#include "search/control.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "uci/go_command.h"
+#include "uci/move_text.h"
+#include "uci/options.h"
+#include "uci/time_control.h"
+
+namespace {
+
+constexpr int MAX_PV_MOVES = 250;
+
+std::string text_of(Move move) {
+    char buffer[MOVE_TEXT_SIZE];
+    return move_to_text(move, buffer);
+}
+
+// Nodes per second in whole thousands, as the millisecond clock allows.
+uint64_t nodes_per_second(uint64_t nodes, uint64_t ms) { return ms == 0 ? 0 : nodes / ms * 1000; }
+
+// Share of the machine's processor capacity used over span_us, in thousandths.
+unsigned cpuload(int64_t cpu_used_us, int64_t span_us) {
+    const double capacity = double(cpu_count > 0 ? cpu_count : 1) * double(span_us);
+    if (capacity <= 0) return 0;
+    const double load = double(cpu_used_us) / capacity * 1000.0;
+    return load <= 0 ? 0u : load >= 4294967295.0 ? 4294967295u : unsigned(load);
+}
+
+// Records used by this search, the root (record 1) included: the driver
+// zeroes those above the root when the search starts.
+int selective_depth() {
+    int n = 0;
+    while (1 + n < PLY_STACK_SIZE && ply_stack[1 + n].hash_key != 0) ++n;
+    return n;
+}
+
+uint16_t pv_table_move(uint64_t key) {
+    const PvEntry* bucket = pv_table + (key & PV_TABLE_MASK);
+    for (int i = 0; i < 4; ++i)
+        if (bucket[i].key == key) return bucket[i].move;
+    return 0;
+}
+
+bool valid_here(Move move) {
+    return position.white_to_move ? move_is_valid_white(move) : move_is_valid_black(move);
+}
+
+// Walks the stored principal variation from the root, sets ponder_move and
+// puts the root back as it was.
+std::string principal_variation() {
+    if (best_move == 0) return "NULL";
+    uint64_t visited[MAX_PV_MOVES + 1];
+    int seen = 0;
+    visited[seen++] = current().hash_key;
+    std::string text = text_of(best_move);
+    Move moves[MAX_PV_MOVES];
+    int made = 0;
+    Move next = best_move;
+    // The walk needs a record and a key slot per move; it stops short of the ends.
+    while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top < KEY_HISTORY_SIZE - 2) {
+        make_move(next);
+        moves[made++] = next;
+        if (made == 2) ponder_move = next;
+        evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
+        const uint64_t key = current().hash_key;
+        bool repeated = false;
+        for (int i = 0; i < seen; ++i) repeated |= visited[i] == key;
+        if (repeated) break;
+        visited[seen++] = key;
+        next = pv_table_move(key);
+        if (next == 0 || !valid_here(next) || made == MAX_PV_MOVES) break;
+        text += ' ';
+        text += text_of(next);
+    }
+    while (made > 0) unmake_move(moves[--made]);
+    return text;
+}
+
+} // namespace
+
+std::string score_text(Score score) {
+    char buffer[24];
+    if (score > 28976)
+        std::snprintf(buffer, sizeof buffer, "mate %d", (30001 - score) / 2);
+    else if (score < -28976)
+        std::snprintf(buffer, sizeof buffer, "mate %d", (-score - 30000) / 2);
+    else
+        std::snprintf(buffer, sizeof buffer, "cp %d", score);
+    return buffer;
+}
+
+const char* bound_text(Score alpha, Score score, Score beta) {
+    if (score <= alpha) return "upperbound";
+    if (score >= beta) return "lowerbound";
+    return "";
+}
+
+void print_depth_line(int depth_plies) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "info depth %d", depth_plies);
+    write_line(buffer);
+}
+
+void print_currmove_line(Move move, int number) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "info currmove %s currmovenumber %d",
+                  text_of(move).c_str(), number);
+    write_line(buffer);
+}
+
+void print_pv_info(int64_t elapsed_us, Score alpha, Score score, Score beta) {
+    const uint64_t nodes = total_nodes();
+    const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
+    const int seldepth = selective_depth();
+    const std::string pv = principal_variation();
+    char head[256];
+    std::snprintf(head, sizeof head,
+                  "info depth %d seldepth %d score %s %s time %" PRIu64 " nodes %" PRIu64
+                  " nps %" PRIu64 " pv ",
+                  depth_reached / 2, seldepth, score_text(score).c_str(),
+                  bound_text(alpha, score, beta), ms, nodes, nodes_per_second(nodes, ms));
+    std::string line = head + pv;
+    if (cpuload_pending && elapsed_us > 200000) {
+        char load[32];
+        std::snprintf(load, sizeof load, " cpuload %u",
+                      cpuload(cpu_time_us() - cpu_mark_us, elapsed_us));
+        line += load;
+        cpuload_pending = false;
+    }
+    write_line(line);
+}
+
+void print_info_time(int64_t elapsed_us) {
+    const uint64_t nodes = total_nodes();
+    const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
+    const int64_t cpu_now = cpu_time_us();
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer,
+                  "info time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " cpuload %u", ms, nodes,
+                  nodes_per_second(nodes, ms),
+                  cpuload(cpu_now - cpu_mark_us, elapsed_us - last_info_time_us));
+    write_line(buffer);
+    last_info_time_us = elapsed_us;
+    cpu_mark_us = cpu_now;
+}
+
+void print_bestmove() {
+    if (best_move == 0) {
+        write_line("bestmove NULL");
+        return;
+    }
+    const std::string ponder = ponder_move == 0 ? "NULL" : text_of(ponder_move);
+    write_line("bestmove " + text_of(best_move) + " ponder " + ponder);
+}
+
+void install_search_report() {
+    search_report = {check_time, print_depth_line, print_currmove_line, print_pv_info,
+                     print_bestmove};
+    input_poll = check_time;
+}
