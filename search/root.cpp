@@ -14,7 +14,8 @@
 #include "platform/platform.h"
 #include "search/control.h"
 #include "search/search.h"
-#include "search/side_calls.h"
+#include "movegen/side_dispatch.h"
+#include "search/node_helpers.h"
 
 ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
@@ -40,11 +41,6 @@ int count_moves() {
     int n = 0;
     while (root_moves[n] != 0) ++n;
     return n;
-}
-
-template <Colour Us>
-bool gives_check() {
-    return Side<Us>::their_king_checkers(current()) != 0;
 }
 
 // A line during the iteration: for a new best move, and for a first move that
@@ -106,15 +102,14 @@ int root_move_count() { return count_moves(); }
 template <Colour Us>
 void generate_root_moves() {
     using S = Side<Us>;
-    using Me = SideCalls<Us>;
     ScoredMove* end;
     if (S::king_checkers(current()) != 0) {
-        end = Me::generate_evasions(generated.begin(), ~Bitboard(0));
+        end = generate_evasions_for<Us>(generated.begin(), ~Bitboard(0));
     } else {
         const Bitboard victims =
             position.bitboards[S::their_occupancy] & ~bit(S::their_king_square());
-        end = Me::generate_captures(generated.begin(), victims);
-        end = Me::generate_quiet(end);
+        end = generate_captures_for<Us>(generated.begin(), victims);
+        end = generate_quiet_for<Us>(end);
     }
     *end = 0;
 }
@@ -122,14 +117,13 @@ void generate_root_moves() {
 template <Colour Us>
 bool finish_root_moves(Move hash_move) {
     using S = Side<Us>;
-    using Me = SideCalls<Us>;
     int n = 0;
     for (const ScoredMove* e = generated.begin(); *e != 0 && n < ROOT_MOVES_CAPACITY - 1; ++e) {
         const Move m = *e & MOVE_MASK;
-        Me::make(m);
+        make_for<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const bool legal = S::king_checkers(current()) == 0;
-        Me::unmake(m);
+        unmake_for<Us>(m);
         if (legal) root_moves[n++] = m;
     }
     root_moves[n] = 0;
@@ -152,7 +146,6 @@ bool finish_root_moves(Move hash_move) {
 
 template <Colour Us>
 Score root_search(Score alpha, Score beta, int depth) {
-    using Me = SideCalls<Us>;
     const Score beta_c = beta < MATE ? beta : MATE;
     const Score alpha_c = alpha > -MATE ? alpha : -MATE;
     alpha = alpha_c;
@@ -162,11 +155,11 @@ Score root_search(Score alpha, Score beta, int depth) {
     int i = 0;
     for (ScoredMove* e = root_moves; *e != 0; ++e) {
         const Move m = *e & MOVE_MASK;
-        Me::make(m);
+        make_for<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
         report_current_move<Us>(depth, m, i + 1);
         const Score v = search_root_move<Us>(alpha, beta_c, depth, best == NO_SCORE);
-        Me::unmake(m);
+        unmake_for<Us>(m);
         *e |= uint32_t((v > alpha ? v : alpha_c) + 0x8000) << 16;
         if (v > best) {
             best = v;

@@ -10,6 +10,7 @@
 #include "search/control.h"
 #include "search/driver.h"
 #include "uci/go_command.h"
+#include "uci/move_text.h"
 #include "uci/new_game.h"
 #include "uci/position_command.h"
 #include "search/control.h"
@@ -77,9 +78,10 @@ uint64_t run_bench(int depth) {
         search_go();
         const uint64_t nodes = total_nodes();
         total += nodes;
+        char move[MOVE_TEXT_SIZE];
         char line[160];
-        std::snprintf(line, sizeof line, "position %d nodes %" PRIu64 " bestmove %d", ++index,
-                      nodes, int(best_move));
+        std::snprintf(line, sizeof line, "position %d nodes %" PRIu64 " bestmove %s", ++index,
+                      nodes, move_to_text(best_move, move));
         write_line(line);
     }
     const int64_t ms = (now_us() - start) / 1000;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-inline constexpr int DEFAULT_BENCH_DEPTH = 8;
+inline constexpr int DEFAULT_BENCH_DEPTH = 11;
 
 // Prints one line per position and the totals; returns the total node count.
 uint64_t run_bench(int depth);
