@@ -119,16 +119,18 @@ std::string engine_path() { return env_or_fail("QUENDREL_ENGINE"); }
 std::string tool_path() { return env_or_fail("QUENDREL_TOOL"); }
 bool is_32bit_engine() { return env_or_fail("QUENDREL_BITS") == "32"; }
 
-std::string run_tool(const std::vector<std::string>& args) {
+std::string run_tool(const std::vector<std::string>& args, int* exit_status) {
     std::string command = tool_path();
     for (const auto& a : args) command += " '" + a + "'";
     std::string output;
+    if (exit_status) *exit_status = -1;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return output;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    pclose(p);
+    const int status = pclose(p);
+    if (exit_status && status != -1 && WIFEXITED(status)) *exit_status = WEXITSTATUS(status);
     return output;
 }
 
