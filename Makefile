@@ -35,7 +35,8 @@ SELFPLAY_GAMES ?= 20
 SELFPLAY_TC ?= 2+0.05
 selfplay: all
 	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
-	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC)
+	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
+		--fail-on-time-loss
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

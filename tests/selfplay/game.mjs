@@ -100,7 +100,7 @@ export class Game {
       while (!end) {
         end = gameEnd(this.chess);
         if (!end && this.moves.length >= this.maxPlies) {
-          end = { result: '1/2-1/2', reason: `${this.maxPlies} plies` };
+          end = { result: '1/2-1/2', reason: 'ply limit' };
         }
         end ??= await this.playOneMove();
       }

@@ -98,6 +98,8 @@ function schedule(games) {
   ].filter((p) => p.count > 0);
 }
 
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
 class Match {
   constructor(opts) {
     this.opts = opts;
@@ -107,7 +109,8 @@ class Match {
     this.lines = [];
     this.reasons = new Map();
     this.number = 0;
-    this.log = opts.log ? (text) => appendFileSync(opts.log, `${text}\n`) : null;
+    const ms = () => performance.now().toFixed(0).padStart(7);
+    this.log = opts.log ? (text) => appendFileSync(opts.log, `${ms()} ${text}\n`) : null;
     if (opts.log) writeFileSync(opts.log, '');
     if (opts.pgn) writeFileSync(opts.pgn, '');
   }
@@ -175,7 +178,7 @@ class Match {
     for (const e of engines ?? []) await e.quit();
     const [a, b] = pairing.a === pairing.b ? ['#1', '#2'] : [pairing.a, pairing.b];
     this.lines.push(
-      `${pairing.a} - ${pairing.b}: ${pairing.count} games,` +
+      `${pairing.a} - ${pairing.b}: ${plural(pairing.count, 'game')},` +
         ` ${a} won ${score.a}, ${b} won ${score.b}, ${score.draws} drawn`,
     );
   }
@@ -187,7 +190,7 @@ class Match {
   async run() {
     const began = performance.now();
     const { games, tc } = this.opts;
-    console.log(`selfplay: ${games} games at ${tc}, chess.js referee`);
+    console.log(`selfplay: ${plural(games, 'game')} at ${tc}, chess.js referee`);
     const pairings = schedule(games);
     for (let i = 0; i < pairings.length; i++) await this.runPairing(pairings[i], i);
     const seconds = ((performance.now() - began) / 1000).toFixed(1);
