@@ -1,21 +1,30 @@
 #!/usr/bin/env node
 // Engine-against-engine match at a fast clock, refereed by chess.js.
 //
-//   node match.mjs [--games 20] [--tc 2+0.05] [--build ../../build] [--seed 1]
-//                  [--max-plies 300] [--ponder-rate 0.25] [--hash 32]
-//                  [--pgn FILE] [--log FILE] [--fail-on-time-loss]
-//
 // Half the games pit quendrel64 against quendrel32 (colours alternating), a
 // quarter each build against itself (two processes). Prints one line per
 // game and a summary; exits 1 on any failure: an illegal move, "bestmove
 // NULL" with legal moves on the board, an engine that dies, or one that says
-// nothing within its clock plus a second.
+// nothing within its clock plus a second (and, with --fail-on-time-loss, on a
+// loss on time).
 import { appendFileSync, existsSync, writeFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { UciEngine, EngineFault } from './uci_engine.mjs';
 import { Game, RefereeFault } from './game.mjs';
+
+const USAGE = `usage: node match.mjs [options]
+  --games N            games to play (20)
+  --tc BASE+INC        clock in seconds (2+0.05)
+  --build DIR          where quendrel64 and quendrel32 stand (the repository's build/)
+  --seed N             seed of the ponder choices (1)
+  --max-plies N        a game still running after N plies is drawn (300)
+  --ponder-rate R      share of moves pondered on, in games with Ponder on (0.25)
+  --hash MB            Hash option of both engines (32)
+  --pgn FILE           write the games
+  --log FILE           write all UCI traffic, with times in ms
+  --fail-on-time-loss  a loss on time counts as a failure`;
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -58,12 +67,18 @@ function parseArgs(argv) {
     '--log': ['log', (v) => resolve(v)],
   };
   for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--help' || argv[i] === '-h') {
+      console.log(USAGE);
+      process.exit(0);
+    }
     if (argv[i] === '--fail-on-time-loss') {
       opts.failOnTimeLoss = true;
       continue;
     }
     const known = names[argv[i]];
-    if (!known || i + 1 >= argv.length) throw new Error(`unknown or incomplete option ${argv[i]}`);
+    if (!known || i + 1 >= argv.length) {
+      throw new Error(`unknown or incomplete option ${argv[i]}\n${USAGE}`);
+    }
     opts[known[0]] = known[1](argv[++i]);
   }
   const m = /^(\d+(?:\.\d+)?)\+(\d+(?:\.\d+)?)$/.exec(opts.tc);
