@@ -42,7 +42,11 @@ function checkBestmove(engine, line, chess) {
   const ponder = words[2] === 'ponder' ? words[3] : undefined;
   const legal = legalLan(chess);
   if (move === undefined || move === 'NULL') {
-    throw new RefereeFault(engine, 'null', `"${line}" with ${legal.size} legal moves in ${chess.fen()}`);
+    throw new RefereeFault(
+      engine,
+      'null',
+      `"${line}" with ${legal.size} legal moves in ${chess.fen()}`,
+    );
   }
   if (!legal.has(move)) {
     throw new RefereeFault(engine, 'illegal', `illegal move ${move} in ${chess.fen()}`);
@@ -156,7 +160,11 @@ export class Game {
     if (!this.ponderOn || this.random() >= this.ponderRate) return;
     if (!legalLan(this.chess).has(ponder)) {
       const fen = this.chess.fen();
-      throw new RefereeFault(this.engines[side], 'illegal', `illegal ponder move ${ponder} in ${fen}`);
+      throw new RefereeFault(
+        this.engines[side],
+        'illegal',
+        `illegal ponder move ${ponder} in ${fen}`,
+      );
     }
     if (gameEnd(this.chess)) return;
     const engine = this.engines[side];
@@ -201,7 +209,8 @@ export class Game {
       const engine = this.engines[side];
       if (engine.exited) continue;
       const stopped = engine.send('stop');
-      await engine.waitFor(isBestmove, stopped + STOP_GRACE_MS, 'bestmove after stop');
+      const seen = refuseErrors(engine, this.chess);
+      await engine.waitFor(isBestmove, stopped + STOP_GRACE_MS, 'bestmove after stop', seen);
     }
   }
 

@@ -119,7 +119,13 @@ class Match {
   constructor(opts) {
     this.opts = opts;
     this.random = seededRandom(opts.seed);
-    this.stats = { ponders: 0, ponderhits: 0, ponderStops: 0, earlyPonderAnswers: 0, timeLosses: 0 };
+    this.stats = {
+      ponders: 0,
+      ponderhits: 0,
+      ponderStops: 0,
+      earlyPonderAnswers: 0,
+      timeLosses: 0,
+    };
     this.failures = [];
     this.lines = [];
     this.reasons = new Map();
