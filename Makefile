@@ -25,7 +25,8 @@ test-sanitize:
 
 # Speed and the slow checks, for each build: the search bench (its node total
 # is the build's signature), the deep perft counts, the evaluation speed and a
-# long run of the protocol fuzz test. Stops at the first failure.
+# long run of the protocol fuzz test; then the self-play match. Stops at the
+# first failure.
 FUZZ_LINES ?= 20000
 
 bench: all
@@ -39,6 +40,17 @@ bench: all
 	    QUENDREL_TOOL=$$tool QUENDREL_BITS=$$bits \
 	    ./$(BUILD)/protocol_tests --gtest_filter='Fuzz*'; \
 	done
+	$(MAKE) --no-print-directory selfplay
+
+# Engine against engine at a fast clock, refereed by chess.js (needs Node.js;
+# the first run installs the pinned chess.js from the npm registry).
+.PHONY: selfplay
+SELFPLAY_GAMES ?= 20
+SELFPLAY_TC ?= 2+0.05
+selfplay: all
+	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
+		--fail-on-time-loss
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
