@@ -2,6 +2,7 @@
 #include "uci/go_command.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "board/position.h"
 #include "platform/platform.h"
@@ -110,8 +111,10 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
         if (!takes_value) continue;
         const std::string_view value = words.next();
         if (word == "depth") {
+            // A depth beyond the last iteration is still a limit: it is kept
+            // (saturated, not folded onto 255, which means "no limit").
             const int64_t n = parse_integer(value);
-            w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, 255));
+            w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, INT_MAX));
         } else if (word == "movetime") {
             w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - 10000;
         } else if (word == "wtime") {
@@ -135,8 +138,8 @@ TimePlan plan_time(const GoWords& words, int side, int g, bool new_period_due, T
     plan.target_us = plan.easy_limit_us = plan.stable_limit_us = INF_TIME;
     const int64_t time = words.time_us[side];
     if (time == INF_TIME) {
-        plan.analysis_mode = is_32bit_build ||
-                             (plan.hard_limit_us == INF_TIME && words.depth_limit == 255);
+        plan.analysis_mode =
+            is_32bit_build || (plan.hard_limit_us == INF_TIME && words.depth_limit == 255);
         return plan;
     }
     const int64_t usable = std::max<int64_t>(std::max(scale(time, 9, 10), time - 500000), 0);

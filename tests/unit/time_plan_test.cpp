@@ -1,6 +1,8 @@
 // Thinking-time plans for the clocks a controller sends.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "search/control.h"
 #include "uci/go_command.h"
 
@@ -51,6 +53,9 @@ TEST(TimePlan, MovetimeAndDepthLeaveNoSoftLimits) {
     const TimePlan depth = plan_for("go depth 6");
     EXPECT_EQ(depth.hard_limit_us, INF_TIME);
     EXPECT_EQ(depth.analysis_mode, is_32bit_build);
+    // A depth deeper than the search ever goes is a limit all the same.
+    EXPECT_EQ(plan_for("go depth 300").analysis_mode, is_32bit_build);
+    EXPECT_EQ(plan_for("go depth 99999999999").analysis_mode, is_32bit_build);
     EXPECT_TRUE(plan_for("go").analysis_mode);
     EXPECT_TRUE(plan_for("go infinite").analysis_mode);
     // A clock for the other side only is no clock for the side to move.
@@ -116,7 +121,7 @@ TEST(GoWords, DepthAndMovetimeEdges) {
     EXPECT_EQ(read_go_words("go depth 0", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth -7", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth", false).depth_limit, 1);
-    EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, 255);
+    EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, INT_MAX);
     EXPECT_EQ(read_go_words("go movetime 0", false).movetime_hard_us, -9000);
     EXPECT_EQ(read_go_words("go", false).depth_limit, 255);
 }
