@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/geometry.h"
 #include "board/position.h"
 #include "board/side.h"
+#include "eval/pawn_spans.h"
 #include "search/node_helpers.h"
 #include "search/search.h"
 
@@ -56,16 +56,7 @@ inline int null_move_reduction(Score margin, int depth) {
 // neighbouring file.
 template <Colour Us>
 bool is_passed_pawn(Square sq) {
-    const int f = file_of(sq), r = rank_of(sq);
-    Bitboard files = file_mask[f];
-    if (f > 0) files |= file_mask[f - 1];
-    if (f < 7) files |= file_mask[f + 1];
-    Bitboard ahead;
-    if constexpr (Us == White)
-        ahead = r == 7 ? 0 : ~Bitboard(0) << (8 * (r + 1));
-    else
-        ahead = r == 0 ? 0 : ~Bitboard(0) >> (64 - 8 * r);
-    return (files & ahead & their<Us>(W_PAWN)) == 0;
+    return (passed_span[Us][sq] & their<Us>(W_PAWN)) == 0;
 }
 
 // While the move is made: it brought a passed pawn of ours to relative rank
