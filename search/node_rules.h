@@ -14,6 +14,14 @@ inline int ply_from_root() { return ply_index() - ROOT_RECORD; }
 // The score of the side to move when it is mated right here.
 inline Score mated_here() { return ply_from_root() - MATE; }
 
+// What a node's look at the transposition table found: a stored bound that
+// answers the node (cut, with its value), and the move to try first.
+struct ProbeResult {
+    bool cut = false;
+    Score value = 0;
+    uint32_t hash_move = 0;
+};
+
 // Zero-window searches answer a beta beyond these limits with the limit itself.
 inline constexpr Score WINDOW_LIMIT = MATE - 1;
 inline bool beta_out_of_range(Score beta) { return beta < -WINDOW_LIMIT || beta > WINDOW_LIMIT; }

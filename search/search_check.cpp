@@ -14,7 +14,7 @@ Score search_cut_check(Score beta, int depth) {
     next_move_slot() = 0;
     if (is_draw()) return 0;
 
-    const CheckProbe probe = probe_check_node<CheckNode::Cut>(current().hash_key, beta, depth);
+    const ProbeResult probe = probe_check_node<CheckNode::Cut>(current().hash_key, beta, depth);
     if (probe.cut) return probe.value;
     const Move hash_move = usable_evasion_hash<Us>(probe.hash_move);
     const int stored_depth = std::max(depth, 1);
@@ -73,7 +73,7 @@ Score search_low_check(Score beta, int depth) {
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;
 
-    const CheckProbe probe = probe_check_node<CheckNode::Low>(current().hash_key, beta, depth);
+    const ProbeResult probe = probe_check_node<CheckNode::Low>(current().hash_key, beta, depth);
     if (probe.cut) return probe.value;
     const Move hash_move = usable_evasion_hash<Us>(probe.hash_move);
     const int stored_depth = std::max(depth, 1);

@@ -19,12 +19,6 @@ namespace {
 
 enum class Kind { Cut, All, Exclude };
 
-struct ProbeResult {
-    bool cut;
-    Score value;
-    uint32_t hash_move;
-};
-
 // Bounds written by the other node kind are kept for their move only: an all
 // node's lower bound does not cut at a cut node, a cut node's upper bound not
 // at an all node (the exclusion search tests no flag). A lower bound without
