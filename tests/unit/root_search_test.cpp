@@ -13,6 +13,12 @@
 namespace {
 
 using board_fixture::move_code;
+
+// The principal-variation lines written during an iteration.
+struct LineSeen {
+    Score alpha, score, beta;
+};
+std::vector<LineSeen> lines_seen;
 using search_root::mirror_fen;
 using search_root::mirror_move;
 
@@ -21,9 +27,18 @@ class RootSearch : public testing::TestWithParam<bool> {
     void SetUp() override {
         saved_ = search_report;
         search_report = {[](int) {}, [](int) {}, [](Move, int) {},
-                         [](int64_t, Score, Score, Score) {}, [] {}};
+                         [](int64_t, Score alpha, Score score, Score beta) {
+                             lines_seen.push_back({alpha, score, beta});
+                         },
+                         [] {}};
+        lines_seen.clear();
+        saved_target_ = target_us;
     }
-    void TearDown() override { search_report = saved_; }
+    void TearDown() override {
+        search_report = saved_;
+        target_us = saved_target_;
+        analysis_mode = false;
+    }
     bool black() const { return GetParam(); }
     void root(const std::string& white_fen) {
         search_root::set_root(black() ? mirror_fen(white_fen) : white_fen);
@@ -57,6 +72,7 @@ class RootSearch : public testing::TestWithParam<bool> {
 
   private:
     SearchReport saved_;
+    int64_t saved_target_ = 0;
 };
 
 // Captures: Qxb5 (rook by queen, key 16 * 5 - 9 = 71), Qxg4 (16 * 3 - 9 =
@@ -154,6 +170,35 @@ TEST_P(RootSearch, AZeroWindowFailHighMarksTheBestAsChanged) {
     EXPECT_TRUE(best_changed);
     EXPECT_FALSE(easy_move);
     EXPECT_NE(best_move, move("d1d6"));
+}
+
+TEST_P(RootSearch, AFirstMoveFailingLowWritesALineOnlyInThe64BitBuild) {
+    // The 64-bit build writes the fail low as an upper bound from depth 19 on;
+    // the 32-bit build writes lines for new best moves only (here in analysis,
+    // where any depth qualifies).
+    root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
+    ASSERT_TRUE(finish(0));
+    target_us = 1000000;
+    analysis_mode = is_32bit_build;
+    search(5000, 5001, 20);
+    if (is_32bit_build) {
+        EXPECT_TRUE(lines_seen.empty());
+    } else {
+        ASSERT_EQ(lines_seen.size(), 1u);
+        EXPECT_EQ(lines_seen[0].alpha, 5000);
+        EXPECT_EQ(lines_seen[0].score, 5000) << "written as upperbound";
+    }
+}
+
+TEST_P(RootSearch, The32BitBuildClampsTheScoreOfItsLinesIntoTheWindow) {
+    if (!is_32bit_build) GTEST_SKIP() << "the 64-bit build writes no line below depth 19";
+    root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
+    ASSERT_TRUE(finish(0));
+    analysis_mode = true;
+    const Score v = search(-MATE, -1000, 4); // Nxc3 fails high
+    EXPECT_GE(v, -1000);
+    ASSERT_FALSE(lines_seen.empty());
+    EXPECT_EQ(lines_seen.back().score, -1000) << "beta when it failed high";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, RootSearch, testing::Bool(),
