@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "board/position.h"
 #include "platform/platform.h"
@@ -33,6 +34,14 @@ int64_t read_ms(std::string_view word) {
 // a * num / den without overflow for the large "not given" clock values.
 int64_t scale(int64_t a, int64_t num, int64_t den) { return a / den * num + a % den * num / den; }
 
+// A time computed in single precision, truncated to microseconds; absurd
+// clocks can make it far larger than any integer, and then it saturates.
+int64_t truncate_us(float t) {
+    constexpr float limit = float(INF_TIME);
+    if (std::isnan(t)) return 0;
+    return t >= limit ? INF_TIME : t <= -limit ? -INF_TIME : int64_t(t);
+}
+
 int64_t period_base(int64_t time_us) {
     return std::min(std::max(scale(time_us, 95, 100), time_us - 500000), BASE_TIME_LIMIT_US);
 }
@@ -54,11 +63,11 @@ Limits plan_moves_to_go(int64_t usable, int64_t inc, int mtg, int64_t base, int 
         l.target = usable / mtg + inc;
     } else {
         const float t = v * float(usable) * v / float(mtg) + float(inc);
-        l.target = t >= float(usable) ? usable : int64_t(t);
+        l.target = t >= float(usable) ? usable : truncate_us(t);
     }
     if (v < 1.2f && mtg > 2) {
         const float h = float(usable) * v * float(mtg + 2) / float(3 * mtg);
-        l.hard = h >= float(6 * l.target) ? 6 * l.target : int64_t(h);
+        l.hard = h >= float(6 * l.target) ? 6 * l.target : truncate_us(h);
     } else {
         l.hard = (mtg + 1) * usable / (2 * mtg);
     }
@@ -83,7 +92,7 @@ Limits plan_sudden_death(int64_t usable, int64_t inc, int64_t base, int g) {
     // limit negative: the search then stops at its first poll.
     if (base < 0) {
         const float w = float(T + 20 * inc) / float(base);
-        hard = int64_t(3.0f * float(hard) * w);
+        hard = truncate_us(3.0f * float(hard) * w);
     }
     if (T < 500000) return {10000, 5000};
     if (T < 1000000) return inc < 500000 ? Limits{T / 20, T / 80} : Limits{hard, target};

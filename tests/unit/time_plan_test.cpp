@@ -86,6 +86,21 @@ TEST(TimePlan, LimitsStayFiniteForAbsurdClocks) {
     }
 }
 
+TEST(TimePlan, ANegativeBaseTimeGivesANegativeHardLimitThatSaturates) {
+    // The period began with a negative clock; a later clock of many years
+    // in the same period makes 3 * hard * w far beyond any integer.
+    TimePeriod period;
+    plan_time(read_go_words("go wtime -1000", false), 0, 0, true, period);
+    ASSERT_LT(period.base_time_us[0], 0);
+    for (const char* line : {"go wtime 5000", "go wtime 99999999999999"}) {
+        const TimePlan p = plan_time(read_go_words(line, false), 0, 0, false, period);
+        EXPECT_LT(p.hard_limit_us, 0) << line << ": the search stops at its first poll";
+        EXPECT_GE(p.hard_limit_us, -INF_TIME) << line;
+        EXPECT_GE(p.target_us, 5000) << line;
+        EXPECT_LT(p.target_us, INF_TIME) << line;
+    }
+}
+
 TEST(TimePlan, PeriodKeepsItsBaseUntilMovesToGoRises) {
     TimePeriod period;
     const GoWords first = read_go_words("go wtime 600000 btime 600000 movestogo 40", false);
