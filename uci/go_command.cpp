@@ -2,6 +2,8 @@
 #include "uci/go_command.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "board/position.h"
 #include "platform/platform.h"
@@ -32,6 +34,14 @@ int64_t read_ms(std::string_view word) {
 // a * num / den without overflow for the large "not given" clock values.
 int64_t scale(int64_t a, int64_t num, int64_t den) { return a / den * num + a % den * num / den; }
 
+// A time computed in single precision, truncated to microseconds; absurd
+// clocks can make it far larger than any integer, and then it saturates.
+int64_t truncate_us(float t) {
+    constexpr float limit = float(INF_TIME);
+    if (std::isnan(t)) return 0;
+    return t >= limit ? INF_TIME : t <= -limit ? -INF_TIME : int64_t(t);
+}
+
 int64_t period_base(int64_t time_us) {
     return std::min(std::max(scale(time_us, 95, 100), time_us - 500000), BASE_TIME_LIMIT_US);
 }
@@ -53,11 +63,11 @@ Limits plan_moves_to_go(int64_t usable, int64_t inc, int mtg, int64_t base, int 
         l.target = usable / mtg + inc;
     } else {
         const float t = v * float(usable) * v / float(mtg) + float(inc);
-        l.target = t >= float(usable) ? usable : int64_t(t);
+        l.target = t >= float(usable) ? usable : truncate_us(t);
     }
     if (v < 1.2f && mtg > 2) {
         const float h = float(usable) * v * float(mtg + 2) / float(3 * mtg);
-        l.hard = h >= float(6 * l.target) ? 6 * l.target : int64_t(h);
+        l.hard = h >= float(6 * l.target) ? 6 * l.target : truncate_us(h);
     } else {
         l.hard = (mtg + 1) * usable / (2 * mtg);
     }
@@ -82,7 +92,7 @@ Limits plan_sudden_death(int64_t usable, int64_t inc, int64_t base, int g) {
     // limit negative: the search then stops at its first poll.
     if (base < 0) {
         const float w = float(T + 20 * inc) / float(base);
-        hard = int64_t(3.0f * float(hard) * w);
+        hard = truncate_us(3.0f * float(hard) * w);
     }
     if (T < 500000) return {10000, 5000};
     if (T < 1000000) return inc < 500000 ? Limits{T / 20, T / 80} : Limits{hard, target};
@@ -110,8 +120,10 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
         if (!takes_value) continue;
         const std::string_view value = words.next();
         if (word == "depth") {
+            // A depth beyond the last iteration is still a limit: it is kept
+            // (saturated, not folded onto 255, which means "no limit").
             const int64_t n = parse_integer(value);
-            w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, 255));
+            w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, INT_MAX));
         } else if (word == "movetime") {
             w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - 10000;
         } else if (word == "wtime") {
@@ -135,8 +147,8 @@ TimePlan plan_time(const GoWords& words, int side, int g, bool new_period_due, T
     plan.target_us = plan.easy_limit_us = plan.stable_limit_us = INF_TIME;
     const int64_t time = words.time_us[side];
     if (time == INF_TIME) {
-        plan.analysis_mode = is_32bit_build ||
-                             (plan.hard_limit_us == INF_TIME && words.depth_limit == 255);
+        plan.analysis_mode =
+            is_32bit_build || (plan.hard_limit_us == INF_TIME && words.depth_limit == 255);
         return plan;
     }
     const int64_t usable = std::max<int64_t>(std::max(scale(time, 9, 10), time - 500000), 0);

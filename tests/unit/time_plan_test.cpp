@@ -1,6 +1,8 @@
 // Thinking-time plans for the clocks a controller sends.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "search/control.h"
 #include "uci/go_command.h"
 
@@ -51,6 +53,9 @@ TEST(TimePlan, MovetimeAndDepthLeaveNoSoftLimits) {
     const TimePlan depth = plan_for("go depth 6");
     EXPECT_EQ(depth.hard_limit_us, INF_TIME);
     EXPECT_EQ(depth.analysis_mode, is_32bit_build);
+    // A depth deeper than the search ever goes is a limit all the same.
+    EXPECT_EQ(plan_for("go depth 300").analysis_mode, is_32bit_build);
+    EXPECT_EQ(plan_for("go depth 99999999999").analysis_mode, is_32bit_build);
     EXPECT_TRUE(plan_for("go").analysis_mode);
     EXPECT_TRUE(plan_for("go infinite").analysis_mode);
     // A clock for the other side only is no clock for the side to move.
@@ -76,6 +81,21 @@ TEST(TimePlan, LimitsStayFiniteForAbsurdClocks) {
         const TimePlan p = plan_for(line);
         EXPECT_GE(p.hard_limit_us, 10000) << line;
         EXPECT_LT(p.hard_limit_us, INF_TIME) << line;
+        EXPECT_GE(p.target_us, 5000) << line;
+        EXPECT_LT(p.target_us, INF_TIME) << line;
+    }
+}
+
+TEST(TimePlan, ANegativeBaseTimeGivesANegativeHardLimitThatSaturates) {
+    // The period began with a negative clock; a later clock of many years
+    // in the same period makes 3 * hard * w far beyond any integer.
+    TimePeriod period;
+    plan_time(read_go_words("go wtime -1000", false), 0, 0, true, period);
+    ASSERT_LT(period.base_time_us[0], 0);
+    for (const char* line : {"go wtime 5000", "go wtime 99999999999999"}) {
+        const TimePlan p = plan_time(read_go_words(line, false), 0, 0, false, period);
+        EXPECT_LT(p.hard_limit_us, 0) << line << ": the search stops at its first poll";
+        EXPECT_GE(p.hard_limit_us, -INF_TIME) << line;
         EXPECT_GE(p.target_us, 5000) << line;
         EXPECT_LT(p.target_us, INF_TIME) << line;
     }
@@ -116,7 +136,7 @@ TEST(GoWords, DepthAndMovetimeEdges) {
     EXPECT_EQ(read_go_words("go depth 0", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth -7", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth", false).depth_limit, 1);
-    EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, 255);
+    EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, INT_MAX);
     EXPECT_EQ(read_go_words("go movetime 0", false).movetime_hard_us, -9000);
     EXPECT_EQ(read_go_words("go", false).depth_limit, 255);
 }
