@@ -85,4 +85,25 @@ TEST(DepthAndTimeExtremes, ExactlyOneLegalBestmoveInTime) {
         expect_one_legal_answer(engine, c);
 }
 
+// A line that ends in mate or stalemate gives the deep iterations nothing to
+// deepen: they must stay cheap and end.
+TEST(DepthAndTimeExtremes, DeepSearchOfAMateInOne) {
+    const std::vector<std::string> positions[] = {
+        {"fen", "k7/8/1K6/8/8/8/8/7R", "w", "-", "-", "0", "1"},
+        {"fen", "7K/8/6k1/8/8/8/8/r7", "b", "-", "-", "0", "1"},
+    };
+    for (const auto& position : positions) {
+        UciEngine engine;
+        engine.send(position_command(position));
+        const auto lines = engine.search("go depth 120", 60s);
+        ASSERT_FALSE(bestmove_of(lines).empty()) << position[1];
+        EXPECT_TRUE(is_legal(position, bestmove_of(lines))) << position[1];
+        std::string score;
+        for (const std::string& line : lines)
+            if (line.find(" score ") != std::string::npos) score = line;
+        EXPECT_NE(score.find(" score mate 1 "), std::string::npos) << score;
+        engine.ready();
+    }
+}
+
 } // namespace
