@@ -26,6 +26,17 @@ test-sanitize:
 bench: all
 	./$(BUILD)/quendrel64-tool bench
 	./$(BUILD)/quendrel32-tool bench
+	$(MAKE) --no-print-directory selfplay
+
+# Engine against engine at a fast clock, refereed by chess.js (needs Node.js;
+# the first run installs the pinned chess.js from the npm registry).
+.PHONY: selfplay
+SELFPLAY_GAMES ?= 20
+SELFPLAY_TC ?= 2+0.05
+selfplay: all
+	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
+		--fail-on-time-loss
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

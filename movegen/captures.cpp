@@ -20,17 +20,6 @@ ScoredMove* en_passant_captures(ScoredMove* list) {
     return list;
 }
 
-// Captures by every piece of `from_set`, ascending origin, ascending destination.
-template <typename Attacks>
-ScoredMove* piece_captures(ScoredMove* list, Bitboard from_set, Bitboard targets, Attacks attacks) {
-    while (from_set) {
-        const Square from = pop_lsb(from_set);
-        list = put_all(list, from, attacks(from) & targets,
-                       capture_order_tables[position.piece_on[from]]);
-    }
-    return list;
-}
-
 // Pawn captures onto the squares of to_set by pawns standing Offset behind.
 template <Colour Us, int Offset>
 ScoredMove* pawn_captures(ScoredMove* list, Bitboard to_set) {
@@ -53,13 +42,14 @@ ScoredMove* ordinary_captures(ScoredMove* list, Bitboard targets) {
         pawn_captures<Us, S::capture_left>(list, pawn_attacks_left<Us>(pawns) & targets & middle);
     list =
         pawn_captures<Us, S::capture_right>(list, pawn_attacks_right<Us>(pawns) & targets & middle);
-    list = piece_captures(list, pieces<Us>(W_KNIGHT), targets,
-                          [](Square s) { return knight_attacks[s]; });
-    list = piece_captures(list, bishops<Us>(), targets, [](Square s) { return bishop_attacks(s); });
-    list =
-        piece_captures(list, pieces<Us>(W_ROOK), targets, [](Square s) { return rook_attacks(s); });
-    list = piece_captures(list, pieces<Us>(W_QUEEN), targets,
-                          [](Square s) { return queen_attacks(s); });
+    list = scored_piece_moves(list, pieces<Us>(W_KNIGHT), targets,
+                              [](Square s) { return knight_attacks[s]; });
+    list = scored_piece_moves(list, bishops<Us>(), targets,
+                              [](Square s) { return bishop_attacks(s); });
+    list = scored_piece_moves(list, pieces<Us>(W_ROOK), targets,
+                              [](Square s) { return rook_attacks(s); });
+    list = scored_piece_moves(list, pieces<Us>(W_QUEEN), targets,
+                              [](Square s) { return queen_attacks(s); });
     // The king takes without asking whether the piece is defended: the
     // search rejects the move after make if it is.
     const Square k = S::king_square();

@@ -65,16 +65,6 @@ ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
     return list;
 }
 
-template <typename Attacks>
-ScoredMove* piece_evasions(ScoredMove* list, Bitboard from_set, Bitboard blocks, Attacks attacks) {
-    while (from_set) {
-        const Square from = pop_lsb(from_set);
-        list = put_all(list, from, attacks(from) & blocks,
-                       capture_order_tables[position.piece_on[from]]);
-    }
-    return list;
-}
-
 template <Colour Us>
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
@@ -109,14 +99,14 @@ ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     list = put_all(list, k, king_to, capture_order_tables[S::king]);
     if (blocks) {
         list = pawn_evasions<Us>(list, blocks);
-        list = piece_evasions(list, pieces<Us>(W_KNIGHT), blocks,
-                              [](Square s) { return knight_attacks[s]; });
-        list =
-            piece_evasions(list, bishops<Us>(), blocks, [](Square s) { return bishop_attacks(s); });
-        list = piece_evasions(list, pieces<Us>(W_ROOK), blocks,
-                              [](Square s) { return rook_attacks(s); });
-        list = piece_evasions(list, pieces<Us>(W_QUEEN), blocks,
-                              [](Square s) { return queen_attacks(s); });
+        list = scored_piece_moves(list, pieces<Us>(W_KNIGHT), blocks,
+                                  [](Square s) { return knight_attacks[s]; });
+        list = scored_piece_moves(list, bishops<Us>(), blocks,
+                                  [](Square s) { return bishop_attacks(s); });
+        list = scored_piece_moves(list, pieces<Us>(W_ROOK), blocks,
+                                  [](Square s) { return rook_attacks(s); });
+        list = scored_piece_moves(list, pieces<Us>(W_QUEEN), blocks,
+                                  [](Square s) { return queen_attacks(s); });
     }
     *list = 0;
     return list;

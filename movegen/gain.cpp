@@ -1,5 +1,6 @@
 // Quiet moves with a large positional gain, best first.
 #include "movegen/gen_helpers.h"
+#include "movegen/ordering.h"
 #include "movegen/quiet.h"
 
 namespace {
@@ -25,17 +26,6 @@ ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard allowed, i
     return list;
 }
 
-// Descending by the whole unsigned entry.
-void sort_descending(ScoredMove* begin, ScoredMove* end) {
-    for (ScoredMove* p = begin + 1; p < end; ++p) {
-        const ScoredMove entry = *p;
-        ScoredMove* q = p;
-        for (; q > begin && q[-1] < entry; --q)
-            *q = q[-1];
-        *q = entry;
-    }
-}
-
 template <Colour Us>
 ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     using S = Side<Us>;
@@ -57,6 +47,7 @@ ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     list = piece_moves(list, pieces<Us>(W_KING), empty & ~S::their_attacks(current()), threshold,
                        [](Square s) { return king_attacks[s]; });
     *list = 0;
+    // Best first, by the whole unsigned entry.
     sort_descending(begin, list);
     return list;
 }

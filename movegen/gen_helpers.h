@@ -5,6 +5,7 @@
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/side.h"
+#include "movegen/capture_order.h"
 
 inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
 inline constexpr Bitboard FILE_H = FILE_A << 7;
@@ -67,6 +68,25 @@ Square en_passant_square() {
     return e;
 }
 
+// Castling of side Us to the short (g1) or long (c1) side: the right, the
+// squares between king and rook empty, the squares the king crosses safe (on
+// the long side b1 may be attacked), and the king and the rook at home: the
+// rights of a position set up from outside may name pieces that are not
+// there, and castling then would conjure a rook onto the board.
+template <Colour Us, bool Short>
+bool castling_allowed() {
+    using S = Side<Us>;
+    PlyState& st = current();
+    const Bitboard between =
+        Short ? bit(S::relative(F1)) | bit(S::relative(G1))
+              : bit(S::relative(B1)) | bit(S::relative(C1)) | bit(S::relative(D1));
+    const Bitboard crossed = Short ? between : bit(S::relative(C1)) | bit(S::relative(D1));
+    return (st.castling & (Short ? S::short_castle : S::long_castle)) &&
+           !(position.occupied & between) && !(S::their_attacks(st) & crossed) &&
+           position.piece_on[S::relative(E1)] == S::king &&
+           position.piece_on[S::relative(Short ? H1 : A1)] == S::rook;
+}
+
 // Non-promoting pushes of our pawns on ranks 2..6, by ascending destination
 // of the single step; a double push is written just before the single push
 // of the same pawn. write(list, from, to) writes one entry.
@@ -105,6 +125,20 @@ inline ScoredMove* put_each(ScoredMove* list, Square from, Bitboard to_set) {
     while (to_set) {
         *list = make_move_code(from, pop_lsb(to_set));
         ++list;
+    }
+    return list;
+}
+
+// Moves of every piece of from_set onto attacks(from) & to_set, ascending
+// origin, ascending destination, each scored by the piece's row of the
+// capture-order table against whatever stands on the destination.
+template <typename Attacks>
+ScoredMove* scored_piece_moves(ScoredMove* list, Bitboard from_set, Bitboard to_set,
+                               Attacks attacks) {
+    while (from_set) {
+        const Square from = pop_lsb(from_set);
+        list = put_all(list, from, attacks(from) & to_set,
+                       capture_order_tables[position.piece_on[from]]);
     }
     return list;
 }

@@ -6,11 +6,13 @@
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/side.h"
+#include "movegen/gen_helpers.h"
 #include "movegen/picker.h"
 
 namespace {
 
-template <Colour Us> bool is_ours(PieceCode p) {
+template <Colour Us>
+bool is_ours(PieceCode p) {
     if constexpr (Us == White)
         return p != EMPTY && p < BLACK_BIT;
     else
@@ -19,16 +21,18 @@ template <Colour Us> bool is_ours(PieceCode p) {
 
 // Pawn moves. A capture must be one of the pawn's two diagonal steps (a
 // square 7 or 9 further on the other edge of the board is not), en passant
-// only onto the current en passant square, and exactly the moves onto the
-// last rank are promotions.
-template <Colour Us> bool pawn_move_is_valid(Square from, Square to, uint32_t kind) {
+// only onto the current en passant square with the pawn that passed in front
+// of it, and exactly the moves onto the last rank are promotions.
+template <Colour Us>
+bool pawn_move_is_valid(Square from, Square to, uint32_t kind) {
     using S = Side<Us>;
     const PieceCode target = position.piece_on[to];
     const bool diagonal = (S::pawn_attacks()[from] & bit(to)) != 0;
 
     if ((S::relative_rank(to) == 7) != is_promotion(kind)) return false;
     if (kind == MOVE_EN_PASSANT) {
-        const uint8_t ep = current().ep_square;
+        // Only onto a square the generators would take en passant.
+        const Square ep = en_passant_square<Us>();
         return ep != 0 && to == ep && diagonal;
     }
     if (kind != 0 && !is_promotion(kind)) return false;
@@ -39,29 +43,20 @@ template <Colour Us> bool pawn_move_is_valid(Square from, Square to, uint32_t ki
            position.piece_on[from + S::forward] == EMPTY;
 }
 
-// Castling is the king's move from e1 to g1 or c1: the right, the empty
-// squares between king and rook, and no attack on the squares the king
-// crosses (b1 may be attacked).
-template <Colour Us> bool castling_is_valid(Square from, Square to) {
+// Castling is the king's move from e1 to g1 or c1, under the generator's rules.
+template <Colour Us>
+bool castling_is_valid(Square from, Square to) {
     using S = Side<Us>;
     if (from != S::relative(E1)) return false;
-    PlyState &s = current();
-    const Bitboard their_attacks = S::their_attacks(s);
-    const Bitboard short_path = bit(S::relative(F1)) | bit(S::relative(G1));
-    const Bitboard long_path = bit(S::relative(B1)) | bit(S::relative(C1)) | bit(S::relative(D1));
-    const Bitboard long_crossed = bit(S::relative(C1)) | bit(S::relative(D1));
-    if (to == S::relative(G1))
-        return (s.castling & S::short_castle) && !(position.occupied & short_path) &&
-               !(their_attacks & short_path);
-    if (to == S::relative(C1))
-        return (s.castling & S::long_castle) && !(position.occupied & long_path) &&
-               !(their_attacks & long_crossed);
+    if (to == S::relative(G1)) return castling_allowed<Us, true>();
+    if (to == S::relative(C1)) return castling_allowed<Us, false>();
     return false;
 }
 
 } // namespace
 
-template <Colour Us> bool move_is_valid(uint32_t move) {
+template <Colour Us>
+bool move_is_valid(uint32_t move) {
     using S = Side<Us>;
     move &= MOVE_MASK;
     const Square from = move_from(move), to = move_to(move);

@@ -12,37 +12,37 @@ inline int history_depth(int depth) { return std::clamp(depth, 0, 256); }
 } // namespace
 
 void history_reward(uint32_t move, int depth) {
-    uint16_t &h = history_of(move);
+    uint16_t& h = history_of(move);
     h = uint16_t(h + ((0xff00 - int(h)) * history_depth(depth)) / 256);
 }
 
 void history_penalty(uint32_t move, int depth) {
-    uint16_t &h = history_of(move);
+    uint16_t& h = history_of(move);
     h = uint16_t(h - (int(h) * history_depth(depth)) / 256);
 }
 
 void update_killers(uint32_t move) {
-    PlyState &s = current();
+    PlyState& s = current();
     const Move m = Move(move & MOVE_MASK);
     if (m == s.killer1) return;
     s.killer2 = s.killer1;
     s.killer1 = m;
 }
 
-void sort_descending(ScoredMove *begin, ScoredMove *end) {
-    for (ScoredMove *i = begin + (begin < end); i < end; ++i) {
+void sort_descending(ScoredMove* begin, ScoredMove* end) {
+    for (ScoredMove* i = begin + (begin < end); i < end; ++i) {
         const ScoredMove x = *i;
-        ScoredMove *j = i;
+        ScoredMove* j = i;
         for (; j > begin && j[-1] < x; --j)
             *j = j[-1];
         *j = x;
     }
 }
 
-ScoredMove *sort_quiet(ScoredMove *begin, ScoredMove *end, uint32_t m1, uint32_t m2, uint32_t m3) {
+ScoredMove* sort_quiet(ScoredMove* begin, ScoredMove* end, uint32_t m1, uint32_t m2, uint32_t m3) {
     m1 &= MOVE_MASK, m2 &= MOVE_MASK, m3 &= MOVE_MASK;
-    ScoredMove *kept = begin;
-    for (ScoredMove *e = begin; e < end; ++e) {
+    ScoredMove* kept = begin;
+    for (ScoredMove* e = begin; e < end; ++e) {
         const uint32_t m = *e & MOVE_MASK;
         if (m != m1 && m != m2 && m != m3) *kept++ = *e;
     }
@@ -51,11 +51,11 @@ ScoredMove *sort_quiet(ScoredMove *begin, ScoredMove *end, uint32_t m1, uint32_t
     return kept;
 }
 
-void order_evasions(ScoredMove *begin, ScoredMove *end, uint32_t hash_move, HashEvasion rule,
+void order_evasions(ScoredMove* begin, ScoredMove* end, uint32_t hash_move, HashEvasion rule,
                     bool keep_check_flag) {
-    const PlyState &s = current();
+    const PlyState& s = current();
     hash_move &= MOVE_MASK;
-    for (ScoredMove *e = begin; e < end; ++e) {
+    for (ScoredMove* e = begin; e < end; ++e) {
         const uint32_t m = *e & MOVE_MASK;
         if (hash_move != 0 && m == hash_move) {
             *e = rule == HASH_FIRST ? *e | 0xffff0000u : 0;

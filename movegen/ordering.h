@@ -14,7 +14,7 @@ inline bool is_quiet(uint32_t move, PieceCode captured) {
 
 // The history entry of a move: the piece on its origin (the position the
 // move is played from, so call these after unmake) and its destination.
-inline uint16_t &history_of(uint32_t move) {
+inline uint16_t& history_of(uint32_t move) {
     return history_table[position.piece_on[move_from(move)]][move_to(move)];
 }
 
@@ -43,9 +43,9 @@ inline void reward_quiet_cutoff(uint32_t move, int depth) {
 // stable sort by descending unsigned value. begin..end excludes the 0
 // terminator; a dropped hash move ends up as a 0 just before it.
 enum HashEvasion { HASH_FIRST, HASH_DROPPED };
-void order_evasions(ScoredMove *begin, ScoredMove *end, uint32_t hash_move, HashEvasion rule,
+void order_evasions(ScoredMove* begin, ScoredMove* end, uint32_t hash_move, HashEvasion rule,
                     bool keep_check_flag);
 
 // Stable insertion sort by descending unsigned value (begin..end excludes
 // any terminator).
-void sort_descending(ScoredMove *begin, ScoredMove *end);
+void sort_descending(ScoredMove* begin, ScoredMove* end);

@@ -9,7 +9,7 @@
 namespace {
 
 // The entry at index, advancing past it; at the list's 0 the index stays.
-inline ScoredMove take_next(MovePicker &p) {
+inline ScoredMove take_next(MovePicker& p) {
     if (p.index >= uint32_t(MOVE_LIST_CAPACITY)) return 0;
     const ScoredMove m = p.moves[p.index];
     if (m) ++p.index;
@@ -21,11 +21,12 @@ inline ScoredMove take_next(MovePicker &p) {
 // the hash move (already tried), and with defer_losing sets aside the
 // captures that lose material, at the front of the area (every slot before
 // index has been taken already).
-template <Colour Us> ScoredMove take_capture(MovePicker &p, bool defer_losing) {
+template <Colour Us>
+ScoredMove take_capture(MovePicker& p, bool defer_losing) {
     for (;;) {
-        ScoredMove *at = p.moves + p.index;
+        ScoredMove* at = p.moves + p.index;
         if (*at == 0) return 0;
-        for (ScoredMove *later = at + 1; *later; ++later)
+        for (ScoredMove* later = at + 1; *later; ++later)
             if (*later > *at) std::swap(*later, *at);
         const ScoredMove m = *at;
         ++p.index;
@@ -37,20 +38,23 @@ template <Colour Us> ScoredMove take_capture(MovePicker &p, bool defer_losing) {
 
 // A killer is tried before the quiet moves only as a quiet move of this
 // position: a killer whose destination has filled up would be a capture.
-template <Colour Us> bool killer_fits(const MovePicker &p, uint32_t killer) {
+template <Colour Us>
+bool killer_fits(const MovePicker& p, uint32_t killer) {
     return killer != 0 && killer != p.hash_move && position.piece_on[move_to(killer)] == EMPTY &&
            move_is_valid<Us>(killer);
 }
 
-template <Colour Us> bool hash_move_fits(const MovePicker &p) {
+template <Colour Us>
+bool hash_move_fits(const MovePicker& p) {
     return p.hash_move != 0 && move_is_valid<Us>(p.hash_move);
 }
 
 } // namespace
 
-template <Colour Us> ScoredMove next_move(MovePicker &p) {
+template <Colour Us>
+ScoredMove next_move(MovePicker& p) {
     using S = Side<Us>;
-    const PlyState &s = current();
+    const PlyState& s = current();
     const Bitboard their_pieces = position.bitboards[S::their_occupancy];
 
     switch (p.stage) {
@@ -76,7 +80,7 @@ template <Colour Us> ScoredMove next_move(MovePicker &p) {
     case PICK_QUIETS_GEN: {
         p.stage = PICK_QUIETS;
         p.index = uint32_t(p.bad_count);
-        ScoredMove *quiet = p.moves + p.bad_count;
+        ScoredMove* quiet = p.moves + p.bad_count;
         sort_quiet(quiet, generate_quiet_for<Us>(quiet), p.hash_move, s.killer1, s.killer2);
     }
         [[fallthrough]];
@@ -141,5 +145,5 @@ template <Colour Us> ScoredMove next_move(MovePicker &p) {
     }
 }
 
-template ScoredMove next_move<White>(MovePicker &);
-template ScoredMove next_move<Black>(MovePicker &);
+template ScoredMove next_move<White>(MovePicker&);
+template ScoredMove next_move<Black>(MovePicker&);

@@ -82,9 +82,10 @@ struct MovePicker {
 // The next move (with its score bits; mask with MOVE_MASK) or 0 when the node
 // has no more. Once it has returned 0 it keeps returning 0. The side must be
 // the side to move; the attack and discoverer sets of the node are current.
-template <Colour Us> ScoredMove next_move(MovePicker &picker);
-inline ScoredMove next_move_white(MovePicker &picker) { return next_move<White>(picker); }
-inline ScoredMove next_move_black(MovePicker &picker) { return next_move<Black>(picker); }
+template <Colour Us>
+ScoredMove next_move(MovePicker& picker);
+inline ScoredMove next_move_white(MovePicker& picker) { return next_move<White>(picker); }
+inline ScoredMove next_move_black(MovePicker& picker) { return next_move<Black>(picker); }
 
 // Is the move (low 15 bits) a pseudo-legal move of the side to move in the
 // current position? Used for hash moves, killers and principal-variation
@@ -92,7 +93,8 @@ inline ScoredMove next_move_black(MovePicker &picker) { return next_move<Black>(
 // rejects those after make); castling does not require being out of check.
 // The move kind must fit the piece and the squares, so a move taken from
 // another position can never make a pawn of a bishop or castle a rook.
-template <Colour Us> bool move_is_valid(uint32_t move);
+template <Colour Us>
+bool move_is_valid(uint32_t move);
 inline bool move_is_valid_white(uint32_t move) { return move_is_valid<White>(move); }
 inline bool move_is_valid_black(uint32_t move) { return move_is_valid<Black>(move); }
 // Side dispatch for callers outside the search.
@@ -102,4 +104,4 @@ bool move_is_valid(uint32_t move);
 // and sorts the rest by descending unsigned value; equal values keep their
 // generation order. begin..end is a 0-terminated list (end points at its 0);
 // returns the new end, again holding a 0.
-ScoredMove *sort_quiet(ScoredMove *begin, ScoredMove *end, uint32_t m1, uint32_t m2, uint32_t m3);
+ScoredMove* sort_quiet(ScoredMove* begin, ScoredMove* end, uint32_t m1, uint32_t m2, uint32_t m3);

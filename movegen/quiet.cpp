@@ -8,32 +8,14 @@ inline uint32_t history_score(PieceCode piece, Square to) {
     return uint32_t(history_table[piece][to]) << 16;
 }
 
-// The rights of a position set up from outside may name a king or rook that
-// is not there; castling then would conjure pieces, so it needs them in place.
-template <Colour Us>
-bool castling_pieces_home(Square rook_square) {
-    using S = Side<Us>;
-    return position.piece_on[S::relative(E1)] == S::king &&
-           position.piece_on[S::relative(rook_square)] == S::rook;
-}
-
 template <Colour Us>
 ScoredMove* castling_moves(ScoredMove* list) {
     using S = Side<Us>;
-    PlyState& st = current();
-    const Bitboard attacked = S::their_attacks(st);
     const Square king = S::relative(E1);
-    // Short: f1 and g1 empty and unattacked.
-    const Bitboard short_path = bit(S::relative(F1)) | bit(S::relative(G1));
-    if ((st.castling & S::short_castle) && !((position.occupied | attacked) & short_path) &&
-        castling_pieces_home<Us>(H1))
+    if (castling_allowed<Us, true>())
         list =
             put(list, king, S::relative(G1), history_score(S::king, S::relative(G1)), MOVE_CASTLE);
-    // Long: b1, c1, d1 empty; only the king's squares c1 and d1 must be safe.
-    const Bitboard king_path = bit(S::relative(C1)) | bit(S::relative(D1));
-    const Bitboard rook_path = king_path | bit(S::relative(B1));
-    if ((st.castling & S::long_castle) && !(position.occupied & rook_path) &&
-        !(attacked & king_path) && castling_pieces_home<Us>(A1))
+    if (castling_allowed<Us, false>())
         list =
             put(list, king, S::relative(C1), history_score(S::king, S::relative(C1)), MOVE_CASTLE);
     return list;

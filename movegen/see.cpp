@@ -14,15 +14,6 @@ constexpr int NO_ATTACKER = -1;
 // The mover may lose this much and still pass.
 constexpr int MARGIN = -60;
 
-// Squares of the sliders behind their blocker: the pinner tables by side.
-template <Colour Us>
-const uint8_t* pinners() {
-    if constexpr (Us == White)
-        return pinner_square;
-    else
-        return black_pinner_square;
-}
-
 // The board as the exchange sees it, without changing the position.
 struct Exchange {
     Bitboard attackers; // A: pieces of both sides that reach the square now

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/bitops.h"
 #include "board/position.h"
 #include "board/side.h"
 #include "uci/setup_position.h"
@@ -26,21 +27,17 @@ void parse_side_to_move(std::string_view field) {
         position.white_to_move = 0;
 }
 
-// The en passant square is kept only where a pawn of the side to move can
-// capture onto it, and only if the board agrees with a double push that has
-// just happened: the square on the sixth rank seen from the side to move is
-// empty and the enemy pawn stands in front of it. A square that fails this
-// could never be captured onto without corrupting the board.
+// The en passant square is kept where a pawn of the side to move stands
+// diagonally behind it, whatever its rank; the generators take en passant only
+// where the board shows the double push that left it. The board's squares are
+// read from piece_on (the bitboards are rebuilt later by the set-up), and the
+// attack table keeps the look-up on the board at its edges.
 template <Colour Us>
 uint8_t capturable_en_passant(Square square) {
     using S = Side<Us>;
-    if (S::relative_rank(square) != 5 || position.piece_on[square] != EMPTY) return 0;
-    if (position.piece_on[square - S::forward] != Side<S::them>::pawn) return 0;
-    bool from_left =
-        file_of(square) != 0 && position.piece_on[square - S::capture_right] == S::pawn;
-    bool from_right =
-        file_of(square) != 7 && position.piece_on[square - S::capture_left] == S::pawn;
-    return from_left || from_right ? uint8_t(square) : 0;
+    for (Bitboard from = S::their_pawn_attacks()[square]; from;)
+        if (position.piece_on[pop_lsb(from)] == S::pawn) return uint8_t(square);
+    return 0;
 }
 
 uint8_t parse_en_passant(std::string_view field) {

@@ -24,13 +24,6 @@ bool side_to_move_in_check() {
                                   : (state.white_attacks & position.bitboards[B_KING]) != 0;
 }
 
-// A king is never captured, not even in a position that allows it: the
-// board would be left without one.
-bool captures_king(Move move) {
-    PieceCode victim = position.piece_on[move_to(move)];
-    return victim == W_KING || victim == B_KING;
-}
-
 void play(Move move) {
     if (ply_index() >= GAME_PLY_LIMIT || key_history_top >= GAME_PLY_LIMIT) compact_game();
     make_move(move);
@@ -69,7 +62,9 @@ void apply_move_list(std::string_view text) {
         std::string_view word = words.next().substr(0, MAX_MOVE_WORD);
         compute_attacks();
         Move move = find_generated_move(move_from_text(word));
-        if (move != 0 && !captures_king(move)) play(move);
+        // The generators never offer a king as a target, not even in a
+        // position that allows taking one.
+        if (move != 0) play(move);
     }
     compute_attacks();
     position_searchable = !side_not_to_move_in_check();

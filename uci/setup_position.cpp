@@ -88,27 +88,26 @@ void check_piece_counts() {
 }
 
 // A right needs its king and rook at home. Rights that fail are reported and
-// dropped: castling with a missing rook would conjure one onto the board.
+// kept as they were read; the generators castle only with both pieces there.
 void check_castling() {
-    PlyState& state = current();
+    const uint8_t rights = current().castling;
     struct Right {
         uint8_t bit;
         PieceCode king, rook;
         Square king_home, rook_home;
     };
-    static constexpr Right rights[] = {
+    static constexpr Right needs[] = {
         {1, W_KING, W_ROOK, E1, H1},
         {2, W_KING, W_ROOK, E1, A1},
         {4, B_KING, B_ROOK, E8, H8},
         {8, B_KING, B_ROOK, E8, A8},
     };
-    uint8_t kept = state.castling & 15;
-    for (const Right& r : rights)
-        if ((kept & r.bit) &&
-            (position.piece_on[r.king_home] != r.king || position.piece_on[r.rook_home] != r.rook))
-            kept &= uint8_t(~r.bit);
-    if (kept != state.castling) report("illegal castling");
-    state.castling = kept;
+    for (const Right& r : needs)
+        if ((rights & r.bit) && (position.piece_on[r.king_home] != r.king ||
+                                 position.piece_on[r.rook_home] != r.rook)) {
+            report("illegal castling");
+            return;
+        }
 }
 
 // Lowest king square, or a1 for a side without a king (reported above).

@@ -134,9 +134,15 @@ TEST(Fen, EnPassantSquareOnlyWhereAPawnCanTakeOnIt) {
         {"4k3/8/8/Pp6/8/8/8/4K3 w - b6 0 1", B6},
         {"4k3/8/8/6pP/8/8/8/4K3 w - g6 0 1", G6},
         {"4k3/8/8/P6p/8/8/8/4K3 w - h6 0 1", 0},
-        // A square no double push can have left: the pawn to be taken is missing.
-        {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 0},
-        {"4k3/8/8/8/3Pp3/8/8/4K3 w - e5 0 1", 0},
+        // The rank plays no part, nor whether a double push can have left the
+        // square: a pawn of the side to move diagonally behind it is enough.
+        {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", E6},
+        {"4k3/8/8/8/3Pp3/8/8/4K3 w - e5 0 1", E5},
+        {"4k3/8/8/8/8/8/3P4/4K3 w - e3 0 1", E3},
+        {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", 0},
+        // Nothing stands behind the side's own first rank.
+        {"4k3/8/8/8/8/8/8/1K6 w - b1 0 1", 0},
+        {"1k6/8/8/8/8/8/8/4K3 b - g8 0 1", 0},
         // Off the board or not a square at all.
         {"4k3/8/8/3Pp3/8/8/8/4K3 w - e9 0 1", 0},
         {"4k3/8/8/3Pp3/8/8/8/4K3 w - i6 0 1", 0},
@@ -189,7 +195,7 @@ TEST(Fen, OverlongFieldsAreCut) {
     set_fen(huge_placement + " b " + std::string(3000, 'K') + " - " + std::string(2000, '9'));
     EXPECT_EQ(placement_text(), "4k3/8/8/8/8/8/8/4K3");
     EXPECT_FALSE(position.white_to_move);
-    EXPECT_EQ(current().castling, 0); // the king has no rook at home
+    EXPECT_EQ(current().castling, 1); // read letter by letter, kept without the rook
     EXPECT_EQ(current().reversible, 255);
 }
 

@@ -57,6 +57,12 @@ TEST(MoveList, WordsThatMatchNoGeneratedMoveAreSkipped) {
         // Castling and en passant by their king and pawn moves.
         {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8", "2kr3r/8/8/8/8/8/8/R4RK1"},
         {"fen 4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1 moves e2e4 d4e3", "4k3/8/8/8/8/4p3/8/4K3"},
+        // An en passant square from the FEN that no double push has left is
+        // never taken en passant: no pawn stands in front of it to be removed.
+        {"fen 4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1 moves d5e6 d5d6", "4k3/8/3P4/8/8/8/8/4K3"},
+        {"fen 4k3/8/8/8/8/8/3P4/4K3 w - e3 0 1 moves d2e3 d2d4", "4k3/8/8/8/3P4/8/8/4K3"},
+        // A push onto such a square is an ordinary push.
+        {"fen 4k3/8/8/8/8/8/3PP3/4K3 w - e3 0 1 moves e2e3", "4k3/8/8/8/8/4P3/3P4/4K3"},
         // Extra blanks between the words.
         {"startpos   moves   e2e4    e7e5  ", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR"},
     };

@@ -59,6 +59,9 @@ TEST(MoveText, ReadsWordsWithTheirKind) {
         {castling, "e5d6", make_move_code(E5, D6, MOVE_EN_PASSANT)},
         // Only a pawn captures en passant.
         {"4k3/8/3N4/3pP3/8/8/8/4K3 w - - 0 1", "e5d6", make_move_code(E5, D6)},
+        // Nor a pawn going straight, onto an en passant square no double push left.
+        {"4k3/8/8/8/8/8/3PP3/4K3 w - e3 0 1", "e2e3", make_move_code(E2, E3)},
+        {"4k3/8/8/8/8/8/3PP3/4K3 w - e3 0 1", "d2e3", make_move_code(D2, E3, MOVE_EN_PASSANT)},
         {castling, "b7b8q", make_move_code(B7, B8, MOVE_PROMO_QUEEN)},
         {castling, "b7b8r", make_move_code(B7, B8, MOVE_PROMO_ROOK)},
         {castling, "b7b8b", make_move_code(B7, B8, MOVE_PROMO_BISHOP)},

@@ -6,17 +6,17 @@
 namespace {
 
 using movegen_fixture::set_fen;
-inline Move mv(const char *text, Move kind = 0) { return movegen_fixture::move(text, kind); }
+inline Move mv(const char* text, Move kind = 0) { return movegen_fixture::move(text, kind); }
 
 struct ValidityCase {
-    const char *why;
-    const char *fen; // White to move; the Black twin is its mirror image
+    const char* why;
+    const char* fen; // White to move; the Black twin is its mirror image
     Move move;
     bool valid;
 };
 
-const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-const char *const CASTLE = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+const char* const CASTLE = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
 
 const ValidityCase validity_cases[] = {
     {"pawn single push", START, mv("e2e3"), true},
@@ -67,6 +67,11 @@ const ValidityCase validity_cases[] = {
      false},
     {"long castling with d1 attacked", "r2rk3/8/8/8/8/8/8/R3K2R w KQ -", mv("e1c1", MOVE_CASTLE),
      false},
+    // Rights set up from outside may name a rook that is not there.
+    {"short castling without the rook at home", "r3k2r/8/8/8/8/8/8/R3K3 w KQkq -",
+     mv("e1g1", MOVE_CASTLE), false},
+    {"long castling with a knight in the rook's corner", "r3k2r/8/8/8/8/8/8/N3K2R w KQkq -",
+     mv("e1c1", MOVE_CASTLE), false},
     {"castling kind on a one-square king step", CASTLE, mv("e1f1", MOVE_CASTLE), false},
     {"castling kind on a rook move", "4k3/8/8/8/8/8/8/4R2K w K -", mv("e1g1", MOVE_CASTLE), false},
     {"castling kind on a queen move", "4k3/8/8/8/8/8/8/4Q2K w Q -", mv("e1c1", MOVE_CASTLE), false},
@@ -74,6 +79,14 @@ const ValidityCase validity_cases[] = {
      false},
     {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", mv("e5d6", MOVE_EN_PASSANT), true},
     {"stale en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - -", mv("e5d6", MOVE_EN_PASSANT), false},
+    // En passant squares set up from outside that no double push has left:
+    // taking on them would remove a pawn that is not there.
+    {"en passant without the pawn that passed", "4k3/8/8/3P4/8/8/8/4K3 w - e6",
+     mv("d5e6", MOVE_EN_PASSANT), false},
+    {"en passant onto an occupied square", "4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6",
+     mv("d5e6", MOVE_EN_PASSANT), false},
+    {"en passant square off the sixth rank", "4k3/8/8/8/8/8/3Pp3/7K w - e3",
+     mv("d2e3", MOVE_EN_PASSANT), false},
     {"en passant onto another square", "4k3/8/8/2ppP3/8/8/8/4K3 w - d6",
      mv("e5f6", MOVE_EN_PASSANT), false},
     {"en passant square taken as a plain capture", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", mv("e5d6"),
@@ -97,12 +110,12 @@ const ValidityCase validity_cases[] = {
     {"unused kind 2", START, Move(mv("e2e3") | 0x2000), false},
 };
 
-void PrintTo(const ValidityCase &c, std::ostream *os) { *os << c.why; }
+void PrintTo(const ValidityCase& c, std::ostream* os) { *os << c.why; }
 
 class MoveValidity : public testing::TestWithParam<ValidityCase> {};
 
 TEST_P(MoveValidity, WhiteAndTheMirroredBlackTwin) {
-    const ValidityCase &c = GetParam();
+    const ValidityCase& c = GetParam();
     set_fen(c.fen);
     EXPECT_EQ(move_is_valid_white(c.move), c.valid) << c.fen;
     EXPECT_EQ(move_is_valid(c.move), c.valid) << "side dispatch";
@@ -113,9 +126,9 @@ TEST_P(MoveValidity, WhiteAndTheMirroredBlackTwin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MoveValidity, testing::ValuesIn(validity_cases),
-                         [](const testing::TestParamInfo<ValidityCase> &param_info) {
+                         [](const testing::TestParamInfo<ValidityCase>& param_info) {
                              std::string name;
-                             for (const char *c = param_info.param.why; *c; ++c)
+                             for (const char* c = param_info.param.why; *c; ++c)
                                  name += std::isalnum(*c) ? *c : '_';
                              return name;
                          });

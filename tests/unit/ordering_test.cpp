@@ -9,7 +9,7 @@
 namespace {
 
 using movegen_fixture::set_fen;
-inline Move mv(const char *text, Move kind = 0) { return movegen_fixture::move(text, kind); }
+inline Move mv(const char* text, Move kind = 0) { return movegen_fixture::move(text, kind); }
 
 class Ordering : public testing::Test {
   protected:
@@ -20,7 +20,7 @@ class Ordering : public testing::Test {
     void TearDown() override { reset_history_table(); }
 };
 
-std::vector<ScoredMove> until_zero(const ScoredMove *list) {
+std::vector<ScoredMove> until_zero(const ScoredMove* list) {
     std::vector<ScoredMove> out;
     while (*list)
         out.push_back(*list++);
@@ -35,7 +35,7 @@ TEST_F(Ordering, SortQuietDropsTheThreeMovesAndSortsDescending) {
                          0x30000000u | mv("e2e3"),
                          0x90000000u | mv("f2f3"),
                          0};
-    ScoredMove *end = sort_quiet(list, list + 6, mv("d2d3"), mv("f2f3") | CHECK_FLAG, 0);
+    ScoredMove* end = sort_quiet(list, list + 6, mv("d2d3"), mv("f2f3") | CHECK_FLAG, 0);
     EXPECT_EQ(end, list + 4);
     EXPECT_EQ(*end, 0u);
     EXPECT_EQ(
@@ -73,7 +73,7 @@ TEST_F(Ordering, HistoryRewardAndPenaltyFormulas) {
         {0x1234, -6, 0x1234, 0x1234},
     };
     const Move move = mv("b1c3");
-    for (const HistoryCase &c : cases) {
+    for (const HistoryCase& c : cases) {
         history_table[W_KNIGHT][C3] = c.before;
         history_reward(move, c.depth);
         EXPECT_EQ(history_table[W_KNIGHT][C3], c.after_reward) << c.before << " " << c.depth;
@@ -103,7 +103,7 @@ TEST_F(Ordering, RepeatedRewardsApproachButNeverPass0xff00) {
 }
 
 TEST_F(Ordering, KillerUpdates) {
-    PlyState &s = current();
+    PlyState& s = current();
     update_killers(mv("a2a3"));
     EXPECT_EQ(s.killer1, mv("a2a3"));
     EXPECT_EQ(s.killer2, 0);
@@ -135,7 +135,7 @@ TEST_F(Ordering, QuietMovesForTheBookkeeping) {
 }
 
 TEST_F(Ordering, EvasionsByKillersAndHistory) {
-    PlyState &s = current();
+    PlyState& s = current();
     s.killer1 = mv("a2a3");
     s.killer2 = mv("e1d1");
     history_table[W_PAWN][C3] = 0x1001; // odd: the lowest bit is the one cleared

@@ -38,10 +38,10 @@ class PickerStages : public testing::TestWithParam<Colour> {
     }
 
     bool black() const { return GetParam() == Black; }
-    void fen(const std::string &text) {
+    void fen(const std::string& text) {
         movegen_fixture::set_fen(black() ? movegen_fixture::mirror_fen(text) : text);
     }
-    Move m(const char *text, Move kind = 0) const {
+    Move m(const char* text, Move kind = 0) const {
         const Move move = movegen_fixture::move(text, kind);
         return black() ? movegen_fixture::mirror_move(move) : move;
     }
@@ -52,7 +52,7 @@ class PickerStages : public testing::TestWithParam<Colour> {
     void history(PieceCode white_piece, Square white_square, uint16_t value) {
         history_table[piece(white_piece)][sq(white_square)] = value;
     }
-    void gain(PieceCode white_piece, const char *move, int16_t value) {
+    void gain(PieceCode white_piece, const char* move, int16_t value) {
         gain_table[piece(white_piece)][m(move) & 0xfff] = value;
     }
     Bitboard their_pieces() const {
@@ -62,11 +62,11 @@ class PickerStages : public testing::TestWithParam<Colour> {
         return position.bitboards[black() ? white_piece : white_piece | BLACK_BIT];
     }
 
-    ScoredMove next(MovePicker &p) const {
+    ScoredMove next(MovePicker& p) const {
         return black() ? next_move_black(p) : next_move_white(p);
     }
     // Runs the picker dry, then checks that it stays dry and keeps its stage.
-    std::vector<Picked> drain(MovePicker &p) const {
+    std::vector<Picked> drain(MovePicker& p) const {
         std::vector<Picked> out;
         while (const ScoredMove v = next(p)) {
             out.push_back({v, p.stage});
@@ -80,24 +80,24 @@ class PickerStages : public testing::TestWithParam<Colour> {
     }
 
     // The generators' own lists, as the picker will see them.
-    std::vector<ScoredMove> generated(std::function<ScoredMove *(ScoredMove *)> gen) const {
+    std::vector<ScoredMove> generated(std::function<ScoredMove*(ScoredMove*)> gen) const {
         static MoveList list;
-        ScoredMove *end = gen(list.begin());
+        ScoredMove* end = gen(list.begin());
         return std::vector<ScoredMove>(list.begin(), end);
     }
     std::vector<ScoredMove> captures(Bitboard targets) const {
-        return generated([&](ScoredMove *l) {
+        return generated([&](ScoredMove* l) {
             return black() ? generate_captures_black(l, targets)
                            : generate_captures_white(l, targets);
         });
     }
     std::vector<ScoredMove> quiets() const {
-        return generated([&](ScoredMove *l) {
+        return generated([&](ScoredMove* l) {
             return black() ? generate_quiet_black(l) : generate_quiet_white(l);
         });
     }
     std::vector<ScoredMove> checks(Bitboard targets) const {
-        return generated([&](ScoredMove *l) {
+        return generated([&](ScoredMove* l) {
             return black() ? generate_checks_black(l, targets) : generate_checks_white(l, targets);
         });
     }
@@ -106,13 +106,13 @@ class PickerStages : public testing::TestWithParam<Colour> {
     }
 };
 
-std::vector<uint32_t> moves_of(const std::vector<Picked> &picked) {
+std::vector<uint32_t> moves_of(const std::vector<Picked>& picked) {
     std::vector<uint32_t> out;
-    for (const Picked &p : picked)
+    for (const Picked& p : picked)
         out.push_back(p.value & MOVE_MASK);
     return out;
 }
-std::vector<uint32_t> moves_of(const std::vector<ScoredMove> &list) {
+std::vector<uint32_t> moves_of(const std::vector<ScoredMove>& list) {
     std::vector<uint32_t> out;
     for (ScoredMove v : list)
         out.push_back(v & MOVE_MASK);
@@ -137,7 +137,7 @@ std::vector<ScoredMove> without(std::vector<ScoredMove> v, std::vector<uint32_t>
 // d4 g4. Captures by value: cxb4 (gains), Qxf3 (knight defended by the g4
 // pawn: deferred), cxd4 (even trade), Rxa5 (loses nothing), Qxd4 (pawn
 // defended by c5: deferred).
-const char *const CAPTURES = "4k3/8/8/p1p5/1n1p2p1/2P2n2/7P/R2Q3K w - -";
+const char* const CAPTURES = "4k3/8/8/p1p5/1n1p2p1/2P2n2/7P/R2Q3K w - -";
 
 TEST_P(PickerStages, NormalModeStageOrder) {
     fen(CAPTURES);
@@ -176,8 +176,8 @@ TEST_P(PickerStages, NormalModeStageOrder) {
     EXPECT_EQ(expected_quiets[1] & MOVE_MASK, m("h1g2"));
 
     // ...and last the deferred captures in the order they were set aside.
-    const Picked &bad1 = picked[picked.size() - 2];
-    const Picked &bad2 = picked[picked.size() - 1];
+    const Picked& bad1 = picked[picked.size() - 2];
+    const Picked& bad2 = picked[picked.size() - 1];
     EXPECT_EQ(bad1.value & MOVE_MASK, m("d1f3"));
     EXPECT_EQ(bad2.value & MOVE_MASK, m("d1d4"));
     EXPECT_EQ(bad1.stage, PICK_BAD_CAPTURES);
@@ -379,7 +379,7 @@ TEST_P(PickerStages, StagesOutsideTheModesReturnNothing) {
 // Crowded boards: every generated move once, whatever the mix of deferred
 // captures and quiet moves.
 TEST_P(PickerStages, CrowdedBoardsLoseNothing) {
-    for (const char *crowded : {
+    for (const char* crowded : {
              "QQQQQQQQ/pppppppp/QQQQQQQQ/pppppppp/8/8/8/K1k5 w - -",
              "qqqqqqqk/rrrrrrrr/8/QQQQQQQQ/QQQQQQQQ/8/8/K7 w - -",
              "r3k2r/pppqbppp/2np1n2/4p1B1/2B1P3/2NP1N2/PPPQ1PPP/R3K2R w KQkq -",
@@ -396,7 +396,7 @@ TEST_P(PickerStages, CrowdedBoardsLoseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, PickerStages, testing::Values(White, Black),
-                         [](const testing::TestParamInfo<Colour> &param_info) {
+                         [](const testing::TestParamInfo<Colour>& param_info) {
                              return std::string(param_info.param == White ? "White" : "Black");
                          });
 

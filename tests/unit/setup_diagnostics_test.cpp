@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "board/keys.h"
 #include "board/position.h"
+#include "movegen/move_list.h"
+#include "movegen/quiet.h"
 #include "position_helpers.h"
 #include "uci/setup_position.h"
 
@@ -66,25 +70,39 @@ TEST(SetupDiagnostics, ExactTextsInTheirOrder) {
     }
 }
 
-TEST(SetupDiagnostics, FailedCastlingRightsAreDropped) {
-    // Each right needs its king and rook at home; the others stay.
-    struct Case {
-        const char* fen;
-        int rights;
-    };
-    const Case cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1", 14},
-        {"r3k2r/8/8/8/8/8/8/4K2R w KQkq - 0 1", 13},
-        {"4k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 7},
-        {"r3k3/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 11},
-        {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1", 12},
+TEST(SetupDiagnostics, FailedCastlingRightsAreReportedOnceAndKept) {
+    // Each right needs its king and rook at home; the rights stay as read.
+    const char* const fens[] = {
+        "r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1",
+        "r3k2r/8/8/8/8/8/8/4K2R w KQkq - 0 1",
+        "4k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+        "r3k3/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+        "r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1",
+        "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
         // A Black rook in White's corner does not count.
-        {"r3k2r/8/8/8/8/8/8/R3K2r w KQkq - 0 1", 14},
+        "r3k2r/8/8/8/8/8/8/R3K2r w KQkq - 0 1",
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(set_fen(c.fen), "error positional: illegal castling\n") << c.fen;
-        EXPECT_EQ(current().castling, c.rights) << c.fen;
+    for (const char* fen : fens) {
+        EXPECT_EQ(set_fen(fen), "error positional: illegal castling\n") << fen;
+        EXPECT_EQ(current().castling, 15) << fen;
     }
+}
+
+TEST(SetupDiagnostics, KeptRightsEnterTheKeysButNeverCastle) {
+    // The White rook is missing from h1: the key holds all four rights, and
+    // short castling is not generated (it would put a rook on f1 from nowhere).
+    set_fen("r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1");
+    uint64_t key = castle_keys[15] ^ side_key;
+    for (Square s = 0; s < 64; ++s)
+        if (position.piece_on[s] != EMPTY) key ^= piece_keys[position.piece_on[s]][s];
+    EXPECT_EQ(current().hash_key, key);
+    ScoredMove list[MOVE_LIST_CAPACITY];
+    ScoredMove* end = generate_quiet(list);
+    std::vector<Move> castlings;
+    for (ScoredMove* m = list; m != end; ++m)
+        if (move_kind(*m) == MOVE_CASTLE) castlings.push_back(Move(*m & MOVE_MASK));
+    // Long castling, with its rook at home, stays.
+    EXPECT_EQ(castlings, std::vector<Move>{0x1102});
 }
 
 TEST(SetupDiagnostics, MaterialBeyondTheTableIsMarked) {
