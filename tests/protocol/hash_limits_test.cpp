@@ -44,7 +44,9 @@ TEST(HashExtremes, LargestTableSearches) {
     UciEngine engine;
     engine.send("setoption name Hash value 16384");
     expect_engine_plays(engine);
-    EXPECT_LT(status_kb(engine.pid(), "VmRSS"), 2 * 1024 * 1024);
+    const long resident_kb = status_kb(engine.pid(), "VmRSS");
+    EXPECT_GT(resident_kb, 0);
+    EXPECT_LT(resident_kb, 2 * 1024 * 1024);
 }
 
 TEST(HashExtremes, TableLargerThanTheMemoryTheProcessMayHave) {
