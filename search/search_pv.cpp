@@ -68,6 +68,10 @@ Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move 
     if (depth >= 10) {
         v = search_pv<Us>(low, high, depth - 8, in_check);
         if (v > low) hash_move = next_move_slot();
+        // Above the widened alpha with no move left behind: mate or stalemate.
+        // Deepening that twice per level would grow exponentially with depth,
+        // and without a move made no poll could stop it.
+        if (v > low && hash_move == 0) return 0;
     }
     if (v > low && search_pv<Us>(low, high, depth - 4, in_check) > low)
         hash_move = next_move_slot();

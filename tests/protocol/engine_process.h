@@ -9,6 +9,8 @@
 class EngineProcess {
   public:
     explicit EngineProcess(const std::string& path);
+    // A program and its arguments, for example a shell that limits the engine's memory.
+    explicit EngineProcess(const std::vector<std::string>& argv);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -26,6 +28,7 @@ class EngineProcess {
                std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Exit status once the process has ended, or nothing if it is still running.
     std::optional<int> wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    int pid() const { return pid_; }
 
   private:
     int pid_ = -1;
@@ -40,6 +43,10 @@ class EngineProcess {
 std::string engine_path();
 std::string tool_path();
 bool is_32bit_engine();
+// The engine of the other word size, to play against.
+std::string opponent_engine_path();
+// The binaries were built with the address and undefined-behaviour sanitizers.
+bool is_sanitized_build();
 
 // Runs the tool with arguments and returns its standard output; the exit
 // status goes to exit_status when given (-1 if the tool did not exit).
