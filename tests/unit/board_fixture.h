@@ -50,7 +50,7 @@ inline PieceCode piece_from_letter(char c, Square s) {
 }
 
 // The placement field of a FEN as a piece array (rank 8 first).
-inline void parse_placement(const std::string &text, PieceCode (&board)[64]) {
+inline void parse_placement(const std::string& text, PieceCode (&board)[64]) {
     std::memset(board, 0, sizeof board);
     int file = 0, rank = 7;
     for (char c : text) {
@@ -66,10 +66,10 @@ inline void parse_placement(const std::string &text, PieceCode (&board)[64]) {
     }
 }
 
-inline Square parse_square(const char *text) { return square_at(text[0] - 'a', text[1] - '1'); }
+inline Square parse_square(const char* text) { return square_at(text[0] - 'a', text[1] - '1'); }
 
 // "e2e4" and the like; the kind is given separately.
-inline Move move_code(const char *text, Move kind = 0) {
+inline Move move_code(const char* text, Move kind = 0) {
     return make_move_code(parse_square(text), parse_square(text + 2), kind);
 }
 
@@ -93,7 +93,7 @@ inline bool is_pawn(PieceCode p) { return p == W_PAWN || p == B_PAWN; }
 // The keys and sums of the current board, side to move and the current
 // record's castling rights and en passant square.
 inline uint64_t scratch_hash_key() {
-    const PlyState &st = current();
+    const PlyState& st = current();
     uint64_t key = castle_keys[st.castling];
     for (Square s = 0; s < 64; ++s)
         if (position.piece_on[s] != EMPTY) key ^= piece_keys[position.piece_on[s]][s];
@@ -135,7 +135,7 @@ inline void set_board(const PieceCode (&board)[64], bool white_to_move, uint8_t 
     std::memcpy(position.piece_on, board, sizeof position.piece_on);
     rebuild_bitboards();
     position.white_to_move = white_to_move;
-    PlyState &st = current();
+    PlyState& st = current();
     st.castling = castling;
     st.ep_square = ep_square;
     st.reversible = reversible;
@@ -147,23 +147,68 @@ inline void set_board(const PieceCode (&board)[64], bool white_to_move, uint8_t 
     key_history[0] = st.hash_key;
 }
 
+// The fields of a FEN; missing ones keep these defaults.
+struct FenFields {
+    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
+    int halfmove = 0, fullmove = 1;
+};
+
+inline FenFields split_fen(const std::string& fen) {
+    FenFields f;
+    std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d %d", f.placement, f.side, f.castling, f.ep,
+                &f.halfmove, &f.fullmove);
+    return f;
+}
+
+inline char swap_case(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// The placement field turned upside down with the colours exchanged.
+inline std::string mirrored_placement(const std::string& placement) {
+    std::string ranks[8];
+    int r = 0;
+    for (char c : placement) {
+        if (c == '/')
+            ++r;
+        else if (r < 8)
+            ranks[r] += swap_case(c);
+    }
+    std::string out;
+    for (int i = 7; i >= 0; --i)
+        out += ranks[i] + (i ? "/" : "");
+    return out;
+}
+
+// Castling letters with the colours exchanged ("-" stays).
+inline std::string mirrored_castling(const std::string& castling) {
+    std::string rights;
+    for (char c : castling)
+        rights += swap_case(c);
+    return rights;
+}
+
+// The en passant square seen from the other side ("-" stays).
+inline std::string mirrored_ep(std::string ep) {
+    if (ep != "-" && ep.size() > 1) ep[1] = char('1' + '8' - ep[1]);
+    return ep;
+}
+
 // The same from a FEN: placement, side, castling letters, en passant square
 // (taken as given) and half-move clock.
-inline void set_position(const std::string &fen) {
-    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
-    int halfmove = 0;
-    std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d", placement, side, castling, ep, &halfmove);
+inline void set_position(const std::string& fen) {
+    const FenFields f = split_fen(fen);
     PieceCode board[64];
-    parse_placement(placement, board);
+    parse_placement(f.placement, board);
     uint8_t rights = 0;
-    for (const char *c = castling; *c; ++c) {
+    for (const char* c = f.castling; *c; ++c) {
         if (*c == 'K') rights |= 1;
         if (*c == 'Q') rights |= 2;
         if (*c == 'k') rights |= 4;
         if (*c == 'q') rights |= 8;
     }
-    set_board(board, side[0] == 'w', rights, ep[0] == '-' ? 0 : uint8_t(parse_square(ep)),
-              uint8_t(halfmove));
+    set_board(board, f.side[0] == 'w', rights, f.ep[0] == '-' ? 0 : uint8_t(parse_square(f.ep)),
+              uint8_t(f.halfmove));
 }
 
 // The placement field of the current board, for readable comparisons.
@@ -188,7 +233,7 @@ inline std::string placement_text() {
     return text;
 }
 
-inline constexpr const char *START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Everything unmake must bring back.
 struct BoardSnapshot {
@@ -196,7 +241,7 @@ struct BoardSnapshot {
     Bitboard bitboards[16];
     Bitboard occupied, occupied_files, occupied_h1a8, occupied_a1h8;
     uint8_t white_to_move, white_king_square, black_king_square;
-    PlyState *ply_state;
+    PlyState* ply_state;
     PlyState record;
     int key_history_top;
 
@@ -218,7 +263,7 @@ struct BoardSnapshot {
     }
 };
 
-inline void expect_same_board(const BoardSnapshot &before) {
+inline void expect_same_board(const BoardSnapshot& before) {
     const BoardSnapshot now = BoardSnapshot::take();
     EXPECT_EQ(0, std::memcmp(before.piece_on, now.piece_on, sizeof now.piece_on));
     EXPECT_EQ(0, std::memcmp(before.bitboards, now.bitboards, sizeof now.bitboards));
@@ -252,7 +297,7 @@ inline void expect_consistent_with_scratch() {
     EXPECT_EQ(incremental.white_king_square, position.white_king_square);
     EXPECT_EQ(incremental.black_king_square, position.black_king_square);
     std::memcpy(&position, &incremental, sizeof position);
-    const PlyState &st = current();
+    const PlyState& st = current();
     EXPECT_EQ(st.hash_key, scratch_hash_key());
     EXPECT_EQ(st.pawn_key, scratch_pawn_key());
     EXPECT_EQ(st.material_index & ~MATERIAL_OUTSIDE_TABLE, scratch_material_index());
@@ -272,8 +317,8 @@ class DistinctPieceSquare {
                     pack((p * 64 + s) * 37 % 211 - 105, (p * 29 + s * 13) % 157 - 78);
     }
     ~DistinctPieceSquare() { std::memcpy(piece_square, saved_, sizeof saved_); }
-    DistinctPieceSquare(const DistinctPieceSquare &) = delete;
-    DistinctPieceSquare &operator=(const DistinctPieceSquare &) = delete;
+    DistinctPieceSquare(const DistinctPieceSquare&) = delete;
+    DistinctPieceSquare& operator=(const DistinctPieceSquare&) = delete;
 
   private:
     PackedScore saved_[16][64];

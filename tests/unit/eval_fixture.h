@@ -13,47 +13,13 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/position.h"
+#include "board_fixture.h"
 #include "eval/attack_sets.h"
 
 namespace eval_fixture {
 
-inline PieceCode piece_from_letter(char c, Square s) {
-    const bool dark = (DARK_SQUARES & bit(s)) != 0;
-    switch (c) {
-    case 'P':
-        return W_PAWN;
-    case 'N':
-        return W_KNIGHT;
-    case 'K':
-        return W_KING;
-    case 'B':
-        return dark ? W_DARK_BISHOP : W_LIGHT_BISHOP;
-    case 'R':
-        return W_ROOK;
-    case 'Q':
-        return W_QUEEN;
-    case 'p':
-        return B_PAWN;
-    case 'n':
-        return B_KNIGHT;
-    case 'k':
-        return B_KING;
-    case 'b':
-        return dark ? B_DARK_BISHOP : B_LIGHT_BISHOP;
-    case 'r':
-        return B_ROOK;
-    case 'q':
-        return B_QUEEN;
-    default:
-        return EMPTY;
-    }
-}
-
-inline Square parse_square(const char* text) { return square_at(text[0] - 'a', text[1] - '1'); }
-
-inline Move move_code(const char* text, Move kind = 0) {
-    return make_move_code(parse_square(text), parse_square(text + 2), kind);
-}
+using board_fixture::move_code;
+using board_fixture::parse_square;
 
 // More pieces of one kind than the material table holds.
 inline bool beyond_table() {
@@ -70,106 +36,24 @@ inline bool beyond_table() {
 // side, castling, en passant square as given, half-move clock); the rest of
 // the cleared records are zero, as after the real set-up.
 inline void set_position(const std::string& fen) {
-    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
-    int halfmove = 0;
-    std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d", placement, side, castling, ep, &halfmove);
-    std::memset(&position, 0, sizeof position);
-    std::memset(ply_stack, 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
-    position.ply_state = ply_stack;
-    int file = 0, rank = 7;
-    for (const char* c = placement; *c; ++c) {
-        if (*c == '/') {
-            file = 0;
-            --rank;
-        } else if (*c >= '1' && *c <= '8') {
-            file += *c - '0';
-        } else if (file < 8 && rank >= 0) {
-            const Square s = square_at(file++, rank);
-            const PieceCode p = piece_from_letter(*c, s);
-            position.piece_on[s] = p;
-            position.bitboards[p] |= bit(s);
-            position.bitboards[p & BLACK_BIT] |= bit(s);
-            if (p == W_KING) position.white_king_square = uint8_t(s);
-            if (p == B_KING) position.black_king_square = uint8_t(s);
-        }
-    }
-    position.occupied = position.bitboards[WHITE_OCCUPANCY] | position.bitboards[BLACK_OCCUPANCY];
-    rebuild_rotated_occupancy();
-    position.white_to_move = side[0] == 'w';
-
-    PlyState& st = current();
-    for (const char* c = castling; *c; ++c)
-        st.castling |= *c == 'K' ? 1 : *c == 'Q' ? 2 : *c == 'k' ? 4 : *c == 'q' ? 8 : 0;
-    st.ep_square = ep[0] == '-' ? 0 : uint8_t(parse_square(ep));
-    st.reversible = uint8_t(halfmove);
-    st.hash_key = castle_keys[st.castling] ^ (position.white_to_move ? side_key : 0);
-    st.pawn_key = castle_keys[st.castling] ^ PAWN_KEY_OFFSET;
-    if (st.ep_square) st.hash_key ^= ep_keys[st.ep_square & 7];
-    for (Square s = 0; s < 64; ++s) {
-        const PieceCode p = position.piece_on[s];
-        if (p == EMPTY) continue;
-        st.hash_key ^= piece_keys[p][s];
-        if ((p & 7) == W_PAWN || (p & 7) == W_KING) st.pawn_key ^= piece_keys[p][s];
-        st.material_index += material_increment[p];
-        st.pst_score += piece_square[p][s];
-    }
-    if (beyond_table()) st.material_index |= MATERIAL_OUTSIDE_TABLE;
-    key_history_top = 0;
-    key_history[0] = st.hash_key;
+    board_fixture::set_position(fen);
+    if (beyond_table()) current().material_index |= MATERIAL_OUTSIDE_TABLE;
 }
 
 // The colour-mirrored twin: board flipped top to bottom, colours, side to
 // move, castling rights and en passant square exchanged.
 inline std::string mirror_fen(const std::string& fen) {
-    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
-    int halfmove = 0, fullmove = 1;
-    std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d %d", placement, side, castling, ep, &halfmove,
-                &fullmove);
-    auto swap_case = [](char c) {
-        return c >= 'a' && c <= 'z' ? char(c - 32) : c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-    };
-    std::string ranks[8], text = placement;
-    int r = 0;
-    for (char c : text) {
-        if (c == '/')
-            ++r;
-        else if (r < 8)
-            ranks[r] += swap_case(c);
-    }
-    std::string out;
-    for (int i = 7; i >= 0; --i) {
-        out += ranks[i];
-        if (i) out += '/';
-    }
-    std::string rights;
-    for (const char* c = castling; *c; ++c)
-        if (*c != '-') rights += swap_case(*c);
-    if (rights.empty()) rights.push_back('-');
-    std::string passant = ep;
-    if (passant != "-") passant[1] = char('1' + '8' - passant[1]);
-    out += side[0] == 'w' ? " b " : " w ";
-    out += rights;
-    out += ' ';
-    out += passant;
-    out += ' ';
-    out += std::to_string(halfmove);
-    out += ' ';
-    out += std::to_string(fullmove);
-    return out;
+    const board_fixture::FenFields f = board_fixture::split_fen(fen);
+    return board_fixture::mirrored_placement(f.placement) + (f.side[0] == 'w' ? " b " : " w ") +
+           board_fixture::mirrored_castling(f.castling) + " " + board_fixture::mirrored_ep(f.ep) +
+           " " + std::to_string(f.halfmove) + " " + std::to_string(f.fullmove);
 }
 
 // The same FEN with the other side to move (en passant dropped).
 inline std::string other_side_to_move(const std::string& fen) {
-    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
-    int halfmove = 0;
-    std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d", placement, side, castling, ep, &halfmove);
-    std::string out = placement;
-    out += side[0] == 'w' ? " b " : " w ";
-    out += castling;
-    out += " - ";
-    out += std::to_string(halfmove);
-    out += " 1";
-    return out;
+    const board_fixture::FenFields f = board_fixture::split_fen(fen);
+    return std::string(f.placement) + (f.side[0] == 'w' ? " b " : " w ") + f.castling + " - " +
+           std::to_string(f.halfmove) + " 1";
 }
 
 inline Bitboard flip(Bitboard b) { return __builtin_bswap64(b); }

@@ -28,25 +28,9 @@ inline void set_fen(const std::string& fen) {
 // The colour-mirrored position: ranks reversed, colours and side to move
 // swapped, castling letters and the en passant square mirrored.
 inline std::string mirror_fen(const std::string& fen) {
-    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
-    std::sscanf(fen.c_str(), "%99s %3s %7s %3s", placement, side, castling, ep);
-    std::string ranks[8], text = placement;
-    int r = 0;
-    for (char c : text) {
-        if (c == '/')
-            ++r;
-        else if (r < 8)
-            ranks[r] += char(c >= 'a' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    std::string out;
-    for (int i = 7; i >= 0; --i)
-        out += ranks[i] + (i ? "/" : "");
-    std::string rights;
-    for (const char* c = castling; *c; ++c)
-        rights += *c == '-' ? '-' : char(*c >= 'a' ? *c - 32 : *c + 32);
-    std::string passant = ep;
-    if (passant != "-") passant[1] = char('1' + '8' - passant[1]);
-    return out + (side[0] == 'w' ? " b " : " w ") + rights + " " + passant;
+    const board_fixture::FenFields f = board_fixture::split_fen(fen);
+    return board_fixture::mirrored_placement(f.placement) + (f.side[0] == 'w' ? " b " : " w ") +
+           board_fixture::mirrored_castling(f.castling) + " " + board_fixture::mirrored_ep(f.ep);
 }
 
 inline Move mirror_move(Move m) {

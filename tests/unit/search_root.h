@@ -101,22 +101,8 @@ inline std::string mirror_fen(const std::string& fen) {
     std::string placement, side, castling, ep, rest;
     in >> placement >> side >> castling >> ep;
     std::getline(in, rest);
-    std::string ranks[8];
-    int r = 0;
-    for (char c : placement) {
-        if (c == '/')
-            ++r;
-        else
-            ranks[r] += char(std::isupper(c) ? std::tolower(c) : std::toupper(c));
-    }
-    std::string out;
-    for (int i = 7; i >= 0; --i)
-        out += ranks[i] + (i ? "/" : "");
-    std::string rights;
-    for (char c : castling)
-        rights += c == '-' ? c : char(std::isupper(c) ? std::tolower(c) : std::toupper(c));
-    if (ep != "-") ep[1] = char('1' + '8' - ep[1]);
-    return out + " " + (side == "w" ? "b" : "w") + " " + rights + " " + ep + rest;
+    return board_fixture::mirrored_placement(placement) + " " + (side == "w" ? "b" : "w") + " " +
+           board_fixture::mirrored_castling(castling) + " " + board_fixture::mirrored_ep(ep) + rest;
 }
 
 inline Move mirror_move(Move m) {
