@@ -29,16 +29,27 @@ bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
            (Side<Us>::discoverers(current()) & bit(move_from(m))) || see_for<Us>(m);
 }
 
+// Plays m and searches it; true when it reaches beta (the bound is stored
+// and best holds the score).
+template <Colour Us>
+bool search_reply(Move m, Score beta, int child_qdepth, Score& best) {
+    if (!play<Us>(m, beta - 150, beta + 150)) return false;
+    const Score v = quiescence_child<Us>(beta, child_qdepth);
+    unmake_for<Us>(m);
+    if (v <= best) return false;
+    best = v;
+    if (v < beta) return false;
+    tt_store_lower(current().hash_key, m, 1, v);
+    return true;
+}
+
 } // namespace
 
 template <Colour Us>
 Score qsearch(Score beta, int qdepth) {
-    if (is_draw()) return 0;
-    if (beta_out_of_range(beta)) return beta_limit(beta);
-    PlyState& s = current();
-    if (stack_exhausted()) return s.eval;
-    const ProbeResult probe = probe_quiescence<false>(beta - 1, beta);
+    const ProbeResult probe = open_quiescence<false>(beta - 1, beta);
     if (probe.cut) return probe.value;
+    PlyState& s = current();
 
     const Score stand = s.eval + 5;
     if (stand >= beta) return stand;
@@ -60,16 +71,7 @@ Score qsearch(Score beta, int qdepth) {
         const ScoredMove sm = select_best(next, end);
         if (!capture_worth_trying<Us>(sm, probe.hash_move)) continue;
         const Move m = Move(sm & MOVE_MASK);
-        if (!play<Us>(m, beta - 150, beta + 150)) continue;
-        const Score v = quiescence_child<Us>(beta, qdepth - 1);
-        unmake_for<Us>(m);
-        if (v > best) {
-            if (v >= beta) {
-                tt_store_lower(s.hash_key, m, 1, v);
-                return v;
-            }
-            best = v;
-        }
+        if (search_reply<Us>(m, beta, qdepth - 1, best)) return best;
     }
 
     // Quiet checks, only in the first two plies and when the score is close.
@@ -77,16 +79,7 @@ Score qsearch(Score beta, int qdepth) {
         end = generate_checks_for<Us>(list, targets);
         for (ScoredMove* p = list; p < end; ++p) {
             const Move m = Move(*p & MOVE_MASK);
-            if (!play<Us>(m, beta - 150, beta + 150)) continue;
-            const Score v = quiescence_child<Us>(beta, qdepth - 1);
-            unmake_for<Us>(m);
-            if (v > best) {
-                if (v >= beta) {
-                    tt_store_lower(s.hash_key, m, 1, v);
-                    return v;
-                }
-                best = v;
-            }
+            if (search_reply<Us>(m, beta, qdepth - 1, best)) return best;
         }
     }
 
@@ -96,12 +89,9 @@ Score qsearch(Score beta, int qdepth) {
 
 template <Colour Us>
 Score qsearch_check(Score beta, int qdepth) {
-    if (is_draw()) return 0;
-    if (beta_out_of_range(beta)) return beta_limit(beta);
-    PlyState& s = current();
-    if (stack_exhausted()) return s.eval;
-    const ProbeResult probe = probe_quiescence<false>(beta - 1, beta);
+    const ProbeResult probe = open_quiescence<false>(beta - 1, beta);
     if (probe.cut) return probe.value;
+    PlyState& s = current();
 
     // Close to beta every evasion may save the game; far below it only
     // captures of worthwhile pieces can reach beta, and mate is not claimed.
@@ -143,16 +133,7 @@ Score qsearch_check(Score beta, int qdepth) {
             ++pruned;
             continue;
         }
-        if (!play<Us>(m, beta - 150, beta + 150)) continue;
-        const Score v = quiescence_child<Us>(beta, child_qdepth);
-        unmake_for<Us>(m);
-        if (v > best) {
-            if (v >= beta) {
-                tt_store_lower(s.hash_key, m, 1, v);
-                return v;
-            }
-            best = v;
-        }
+        if (search_reply<Us>(m, beta, child_qdepth, best)) return best;
     }
     if (pruned > 0 && best < -25000) best = beta - 1;
     tt_store_upper(s.hash_key, 1, best);

@@ -30,6 +30,21 @@ inline ProbeResult probe_quiescence(Score alpha, Score beta) {
     return result;
 }
 
+// What ends a quiescence node before any move: a draw, a window beyond the
+// score range, the end of the stack, or a table entry that decides the window
+// (cut set, value the result). Otherwise the hash move to try first.
+template <bool full_window>
+inline ProbeResult open_quiescence(Score alpha, Score beta) {
+    if (is_draw()) return {true, 0, 0};
+    if constexpr (full_window) {
+        if (window_out_of_range(alpha, beta)) return {true, window_limit(beta), 0};
+    } else {
+        if (beta_out_of_range(beta)) return {true, beta_limit(beta), 0};
+    }
+    if (stack_exhausted()) return {true, current().eval, 0};
+    return probe_quiescence<full_window>(alpha, beta);
+}
+
 // The check stages' margins grow with the quiescence depth (12 << shift);
 // the shift stays small for any depth the searches pass.
 inline int check_stage_margin(int shift) {

@@ -88,12 +88,9 @@ bool positional_stage(PvNode& node, ScoredMove* list) {
 
 template <Colour Us>
 Score qsearch_pv(Score alpha, Score beta, int qdepth) {
-    if (is_draw()) return 0;
-    if (window_out_of_range(alpha, beta)) return window_limit(beta);
-    PlyState& s = current();
-    if (stack_exhausted()) return s.eval;
-    const ProbeResult probe = probe_quiescence<true>(alpha, beta);
+    const ProbeResult probe = open_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
+    PlyState& s = current();
 
     const Score stand = s.eval + 5;
     if (stand >= beta) return stand;
@@ -144,12 +141,9 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
 
 template <Colour Us>
 Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
-    if (is_draw()) return 0;
-    if (window_out_of_range(alpha, beta)) return window_limit(beta);
-    PlyState& s = current();
-    if (stack_exhausted()) return s.eval;
-    const ProbeResult probe = probe_quiescence<true>(alpha, beta);
+    const ProbeResult probe = open_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
+    PlyState& s = current();
 
     Bitboard targets;
     PvNode node{alpha, beta, 0};
