@@ -43,9 +43,7 @@ inline ProbeResult probe_check_node(uint64_t key, Score beta, int depth) {
     for (int i = 0; i < TT_BUCKET; ++i) {
         TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
-        if (e.move != 0 && e.lower_depth > deepest) {
-            deepest = e.lower_depth;
-            r.hash_move = e.move;
+        if (deeper_hash_move(e, deepest, r.hash_move)) {
             if constexpr (Kind != CheckNode::Low) next_move_slot() = e.move;
         }
         // A depth of 0 means the bound is absent.

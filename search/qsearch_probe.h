@@ -22,10 +22,7 @@ inline ProbeResult probe_quiescence(Score alpha, Score beta) {
         if (exact_answers && (e.flags & TT_EXACT)) return {true, e.upper_value, 0};
         if (e.lower_depth != 0 && e.lower_value >= beta) return {true, e.lower_value, 0};
         if (e.upper_depth != 0 && e.upper_value <= alpha) return {true, e.upper_value, 0};
-        if (e.move != 0 && e.lower_depth > deepest) {
-            deepest = e.lower_depth;
-            result.hash_move = e.move;
-        }
+        deeper_hash_move(e, deepest, result.hash_move);
     }
     return result;
 }

@@ -33,10 +33,7 @@ ProbeResult probe_low(Score beta, int depth) {
         }
         if (e.upper_depth != 0 && e.upper_depth >= depth && e.upper_value < beta)
             return {true, e.upper_value, 0};
-        if (e.move != 0 && e.lower_depth > deepest) {
-            deepest = e.lower_depth;
-            result.hash_move = e.move;
-        }
+        deeper_hash_move(e, deepest, result.hash_move);
     }
     return result;
 }

@@ -33,11 +33,7 @@ ProbeResult probe_nonpv(uint64_t key, Score beta, int depth) {
     for (int i = 0; i < TT_BUCKET; ++i) {
         TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
-        if (e.move != 0 && e.lower_depth > deepest) {
-            deepest = e.lower_depth;
-            result.hash_move = e.move;
-            next_move_slot() = e.move;
-        }
+        if (deeper_hash_move(e, deepest, result.hash_move)) next_move_slot() = e.move;
         if (e.lower_depth >= depth && e.lower_value >= beta &&
             (K != Kind::Cut || !(e.flags & TT_ALL_LOWER)) && (has_pieces<Us>() || e.move != 0)) {
             e.age = tt_age;

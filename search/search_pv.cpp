@@ -27,11 +27,7 @@ PvProbe probe_pv(int depth) {
     for (int i = 0; i < TT_BUCKET; ++i) {
         TransEntry& e = bucket[i];
         if (e.lock != lock) continue;
-        if (e.move != 0 && e.lower_depth > deepest_lower) {
-            deepest_lower = e.lower_depth;
-            r.hash_move = e.move;
-            next_move_slot() = e.move;
-        }
+        if (deeper_hash_move(e, deepest_lower, r.hash_move)) next_move_slot() = e.move;
         const bool lower_deeper = e.lower_depth > e.upper_depth;
         const int bound_depth = lower_deeper ? e.lower_depth : e.upper_depth;
         const Score value = lower_deeper ? e.lower_value : e.upper_value;

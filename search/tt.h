@@ -30,7 +30,7 @@ static_assert(sizeof(TransEntry) == 16, "four entries make one 64-byte bucket");
 
 inline constexpr int TT_BUCKET = 4;
 
-extern TransEntry *trans_table;
+extern TransEntry* trans_table;
 extern uint64_t tt_mask; // entries - 4: the index of a key's bucket
 extern uint8_t tt_age;
 
@@ -58,15 +58,26 @@ int set_hash_size(int mb);
 void tt_clear();
 void tt_next_age();
 
-inline TransEntry *tt_bucket(uint64_t key) { return trans_table + size_t(key & tt_mask); }
+inline TransEntry* tt_bucket(uint64_t key) { return trans_table + size_t(key & tt_mask); }
 inline uint32_t tt_lock(uint64_t key) { return uint32_t(key >> 32); }
 
+// Among the entries of a key the move of the deepest lower bound with a move
+// is tried first. True when e is deeper than any before: deepest moves up to
+// it and move becomes its move.
+template <typename M>
+inline bool deeper_hash_move(const TransEntry& e, int& deepest, M& move) {
+    if (e.move == 0 || e.lower_depth <= deepest) return false;
+    deepest = e.lower_depth;
+    move = M(e.move);
+    return true;
+}
+
 // Higher means a better victim: entries of older searches first, then the shallow ones.
-inline int replacement_score(const TransEntry &e) {
+inline int replacement_score(const TransEntry& e) {
     int depth = e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
     return uint8_t(e.age - tt_age) * 256 - depth + 256;
 }
-inline int replacement_score(const PvEntry &e) {
+inline int replacement_score(const PvEntry& e) {
     return uint8_t(e.age - tt_age) * 256 - e.depth + 256;
 }
 
