@@ -8,10 +8,8 @@
 template <Colour Us, bool Exclude>
 Score all_check_node(Score beta, int depth, uint32_t excluded) {
     constexpr Colour Them = Side<Us>::them;
-    if (beta_out_of_range(beta)) return beta_limit(beta);
-    if (stack_exhausted()) return current().eval;
-    next_move_slot() = 0;
-    if (is_draw()) return 0;
+    const ProbeResult start = open_zero_window(beta);
+    if (start.cut) return start.value;
 
     const Move skipped = Move(excluded & MOVE_MASK);
     const uint64_t key = Exclude ? exclusion_key<Us>(skipped) : current().hash_key;

@@ -69,3 +69,14 @@ inline bool is_reverse_move(Score beta, Move m) {
     return beta > 0 && s.reversible >= 2 && position.piece_on[move_to(m)] == EMPTY &&
            own_previous_move() == Move(move_to(m) * 64 + move_from(m));
 }
+
+// What ends a deep zero-window node before its table probe: beta beyond the
+// score range, the end of the stack, a draw (cut set, value the result). The
+// move slot above is cleared on the way, for the probe to fill.
+inline ProbeResult open_zero_window(Score beta) {
+    if (beta_out_of_range(beta)) return {true, beta_limit(beta), 0};
+    if (stack_exhausted()) return {true, current().eval, 0};
+    next_move_slot() = 0;
+    if (is_draw()) return {true, 0, 0};
+    return {};
+}

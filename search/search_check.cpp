@@ -9,10 +9,8 @@
 template <Colour Us>
 Score search_cut_check(Score beta, int depth) {
     constexpr Colour Them = Side<Us>::them;
-    if (beta_out_of_range(beta)) return beta_limit(beta);
-    if (stack_exhausted()) return current().eval;
-    next_move_slot() = 0;
-    if (is_draw()) return 0;
+    const ProbeResult start = open_zero_window(beta);
+    if (start.cut) return start.value;
 
     const ProbeResult probe = probe_check_node<CheckNode::Cut>(current().hash_key, beta, depth);
     if (probe.cut) return probe.value;

@@ -111,11 +111,9 @@ template <Colour Us, Kind K>
 Score zero_window_node(Score beta, int depth, uint32_t excluded) {
     constexpr Colour Them = Side<Us>::them;
     constexpr bool Cut = K == Kind::Cut;
-    if (beta_out_of_range(beta)) return beta_limit(beta);
+    const ProbeResult start = open_zero_window(beta);
+    if (start.cut) return start.value;
     PlyState& s = current();
-    if (stack_exhausted()) return s.eval;
-    next_move_slot() = 0;
-    if (is_draw()) return 0;
 
     const Move skipped = Move(excluded & MOVE_MASK);
     const uint64_t key = K == Kind::Exclude ? exclusion_key<Us>(skipped) : s.hash_key;
