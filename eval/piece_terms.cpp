@@ -117,8 +117,11 @@ class SidePass {
         }
     }
 
-    PackedScore line_blocker(Square s, Bitboard slider, Bitboard king_same_kind,
+    // An enemy king on one of the lines from s that the slider does not reach:
+    // the single piece in between is noted as a blocker and scores by its kind.
+    PackedScore line_blocker(Square s, Bitboard slider, Bitboard lines, Bitboard king_same_kind,
                              const PackedScore (&bonus)[16]) {
+        if ((slider & their_king_bit()) || !(lines & their_king_bit())) return 0;
         const Bitboard x = note_blocker<Us>(s, slider, king_same_kind, st_);
         return x ? bonus[as_white<Us>(position.piece_on[lsb(x)])] : 0;
     }
@@ -141,12 +144,11 @@ PackedScore SidePass<Us>::queen(Square s) {
     const Bitboard a = diagonal | orthogonal;
     PackedScore score = 0;
     reach(s, a, 40);
-    if (!(a & their_king_bit())) {
-        if (bishop_lines[s] & their_king_bit())
-            score += line_blocker(s, diagonal, board_.king_diagonals[Them], QUEEN_DIAGONAL_BLOCKER);
-        else if (rook_lines[s] & their_king_bit())
-            score += line_blocker(s, orthogonal, board_.king_orthogonals[Them], QUEEN_LINE_BLOCKER);
-    }
+    // The king stands on a diagonal or on a rank or file of s, never on both.
+    score += line_blocker(s, diagonal, bishop_lines[s], board_.king_diagonals[Them],
+                          QUEEN_DIAGONAL_BLOCKER);
+    score += line_blocker(s, orthogonal, rook_lines[s], board_.king_orthogonals[Them],
+                          QUEEN_LINE_BLOCKER);
     if (a & own_zone()) score += pack(5, 2);
     score += pack(2, 2) * popcount(a & ~position.bitboards[S::own_occupancy] & unguarded());
     if (a & position.bitboards[S::their_occupancy] & unguarded()) score += pack(4, 4);
@@ -168,8 +170,7 @@ PackedScore SidePass<Us>::rook(Square s) {
     const Bitboard a = rook_attacks(s);
     PackedScore score = 0;
     reach(s, a, 25);
-    if (!(a & their_king_bit()) && (rook_lines[s] & their_king_bit()))
-        score += line_blocker(s, a, board_.king_orthogonals[Them], ROOK_BLOCKER);
+    score += line_blocker(s, a, rook_lines[s], board_.king_orthogonals[Them], ROOK_BLOCKER);
     if (a & own_zone()) score += pack(3, 1);
     score += pack(2, 3) * popcount(a & ~pieces(S::pawn) & unguarded());
     if (a & pieces(T::pawn) & unguarded()) score += pack(2, 3);
@@ -213,8 +214,7 @@ PackedScore SidePass<Us>::bishop(Square s) {
     const Bitboard a = bishop_attacks(s);
     PackedScore score = 0;
     reach(s, a, 15);
-    if (!(a & their_king_bit()) && (bishop_lines[s] & their_king_bit()))
-        score += line_blocker(s, a, board_.king_diagonals[Them], BISHOP_BLOCKER);
+    score += line_blocker(s, a, bishop_lines[s], board_.king_diagonals[Them], BISHOP_BLOCKER);
     if (a & own_zone()) score += pack(2, 1);
     score += pack(5, 5) * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
     if (a & pieces(T::pawn) & unguarded()) score += pack(3, 4);
