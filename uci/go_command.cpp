@@ -36,6 +36,15 @@ int64_t period_base(int64_t time_us) {
     return std::min(std::max(scale(time_us, 95, 100), time_us - 500000), BASE_TIME_LIMIT_US);
 }
 
+// Truncates a time computed in single precision. A plan that mixes a huge
+// clock with a negative base time of its period gives products far outside
+// 64 bits: they saturate at +-INF_TIME, which the clock check reads alike.
+int64_t truncated(float us) {
+    constexpr float limit = float(INF_TIME);
+    if (us >= limit) return INF_TIME;
+    return us > -limit ? int64_t(us) : -INF_TIME;
+}
+
 struct Limits {
     int64_t hard;
     int64_t target;
@@ -53,11 +62,11 @@ Limits plan_moves_to_go(int64_t usable, int64_t inc, int mtg, int64_t base, int 
         l.target = usable / mtg + inc;
     } else {
         const float t = v * float(usable) * v / float(mtg) + float(inc);
-        l.target = t >= float(usable) ? usable : int64_t(t);
+        l.target = t >= float(usable) ? usable : truncated(t);
     }
     if (v < 1.2f && mtg > 2) {
         const float h = float(usable) * v * float(mtg + 2) / float(3 * mtg);
-        l.hard = h >= float(6 * l.target) ? 6 * l.target : int64_t(h);
+        l.hard = h >= float(6 * l.target) ? 6 * l.target : truncated(h);
     } else {
         l.hard = (mtg + 1) * usable / (2 * mtg);
     }
@@ -82,7 +91,7 @@ Limits plan_sudden_death(int64_t usable, int64_t inc, int64_t base, int g) {
     // limit negative: the search then stops at its first poll.
     if (base < 0) {
         const float w = float(T + 20 * inc) / float(base);
-        hard = int64_t(3.0f * float(hard) * w);
+        hard = truncated(3.0f * float(hard) * w);
     }
     if (T < 500000) return {10000, 5000};
     if (T < 1000000) return inc < 500000 ? Limits{T / 20, T / 80} : Limits{hard, target};
@@ -135,8 +144,8 @@ TimePlan plan_time(const GoWords& words, int side, int g, bool new_period_due, T
     plan.target_us = plan.easy_limit_us = plan.stable_limit_us = INF_TIME;
     const int64_t time = words.time_us[side];
     if (time == INF_TIME) {
-        plan.analysis_mode = is_32bit_build ||
-                             (plan.hard_limit_us == INF_TIME && words.depth_limit == 255);
+        plan.analysis_mode =
+            is_32bit_build || (plan.hard_limit_us == INF_TIME && words.depth_limit == 255);
         return plan;
     }
     const int64_t usable = std::max<int64_t>(std::max(scale(time, 9, 10), time - 500000), 0);

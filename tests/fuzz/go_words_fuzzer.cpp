@@ -7,7 +7,9 @@
 // that word chooses how the line is planned: the letter b plans for Black
 // (else White), n starts a new period, p reads the line with pondering
 // enabled, and 4 or 6 is the ponderhit bonus (else 0). Every line is also
-// planned under all of these choices from a copy of the shared period.
+// planned under all of these choices from a copy of the shared period, and
+// from periods that earlier go commands with a few telling clocks (negative,
+// none, tiny, the largest) would have opened.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -81,6 +83,15 @@ void check_plan(const GoWords& w, int side, const TimePlan& plan, const TimePeri
     fuzz_check(!plan.analysis_mode, "analysis with a clock");
 }
 
+// Clocks in milliseconds, each with the moves to go of its period.
+const char* const period_openings[] = {
+    "go wtime -1 btime -1",
+    "go wtime -1 btime -1 movestogo 40",
+    "go wtime 0 btime 0 movestogo 1",
+    "go wtime 1 btime 1 movestogo 255",
+    "go wtime 1099511627776 btime 1099511627776 movestogo 2",
+};
+
 void plan_line(std::string_view line, const Choice& c, TimePeriod& period) {
     const GoWords words = read_go_words(line, c.ponder);
     check_words(words, c.ponder);
@@ -105,6 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         TimePeriod copy = shared;
                         plan_line(line, {side, bonus, new_period, ponder}, copy);
                     }
+        for (const char* opening : period_openings)
+            for (int side = 0; side < 2; ++side) {
+                TimePeriod opened;
+                plan_line(opening, {side, 0, true, false}, opened);
+                plan_line(line, {side, 0, false, false}, opened);
+            }
         plan_line(line, choice_of(WordReader(line).next(), first_line), shared);
         first_line = false;
     }

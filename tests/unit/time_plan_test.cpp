@@ -97,6 +97,37 @@ TEST(TimePlan, PeriodKeepsItsBaseUntilMovesToGoRises) {
     EXPECT_EQ(period.base_time_us[0], 299500000);
 }
 
+// A period opened with negative clocks has a negative base time; a huge clock
+// later in the same period multiplies out far beyond 64 bits.
+TEST(TimePlan, NegativeBaseWithAHugeClockSaturates) {
+    struct Case {
+        const char* opening;
+        const char* later;
+        bool moves_to_go;
+    };
+    const Case cases[] = {
+        {"go wtime -1 btime -1", "go wtime 1099511627776", false},
+        {"go wtime -1 btime -1", "go wtime 99999999999999999999 winc 5", false},
+        {"go wtime -1 btime -1 movestogo 40", "go wtime 1099511627776 movestogo 40", true},
+        {"go wtime -1 btime -1 movestogo 3", "go wtime 1099511627776 movestogo 3", true},
+    };
+    for (const Case& c : cases) {
+        TimePeriod period;
+        plan_time(read_go_words(c.opening, false), 0, 0, true, period);
+        ASSERT_LT(period.base_time_us[0], 0) << c.opening;
+        const TimePlan p = plan_time(read_go_words(c.later, false), 0, 0, false, period);
+        if (c.moves_to_go) {
+            EXPECT_EQ(p.hard_limit_us, 10000) << c.later;
+        } else {
+            // Negative: the search stops at its first poll.
+            EXPECT_LT(p.hard_limit_us, 0) << c.later;
+            EXPECT_GE(p.hard_limit_us, -INF_TIME) << c.later;
+        }
+        EXPECT_GE(p.target_us, 5000) << c.later;
+        EXPECT_LT(p.target_us, INF_TIME) << c.later;
+    }
+}
+
 TEST(GoWords, ReadsEveryWordAndIgnoresTheRest) {
     const GoWords w = read_go_words(
         "go wtime 1000 btime 2000 winc 30 binc 40 movestogo 7 depth 9 junk 5 movetime 3000", true);
