@@ -73,9 +73,11 @@ void check_plan(const GoWords& w, int side, const TimePlan& plan, const TimePeri
                    "soft limits without a clock");
         return;
     }
-    // A clock gives limits of its own size, far from the "no limit" value.
+    // A clock gives limits of its own size, far from the "no limit" value;
+    // a negative one (a period opened with negative clocks) only has to stop
+    // the search at once and may saturate.
     constexpr int64_t FAR = INF_TIME / 4;
-    fuzz_check(plan.hard_limit_us > -FAR && plan.hard_limit_us < FAR, "hard limit");
+    fuzz_check(plan.hard_limit_us >= -INF_TIME && plan.hard_limit_us < FAR, "hard limit");
     fuzz_check(plan.target_us >= 5000 && plan.target_us < FAR, "target");
     fuzz_check(plan.easy_limit_us == plan.target_us / 4 &&
                    plan.stable_limit_us == 3 * plan.target_us / 4,
