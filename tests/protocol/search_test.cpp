@@ -112,6 +112,19 @@ TEST(Search, DepthLimitsEndAfterTheirIteration) {
     engine.ready();
 }
 
+// Below the mating move the mated position has no move to play: the deepest
+// iterations cost no more than the first ones.
+TEST(Search, AMateInOneIsSearchedToTheDeepestIteration) {
+    Engine engine;
+    engine.send("position fen 6k1/5ppp/8/8/8/5PPP/3R2K1/8 w - - 0 1");
+    const auto lines = engine.search("go depth 125");
+    ASSERT_FALSE(lines.empty());
+    expect_known_formats(lines);
+    EXPECT_GE(count_prefix(lines, "info depth 125 "), 1);
+    EXPECT_EQ(words(lines.back())[1], "d2d8");
+    engine.ready();
+}
+
 TEST(Search, MovetimeIsKept) {
     Engine engine;
     engine.send("position startpos moves e2e4 e7e5");
