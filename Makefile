@@ -23,9 +23,34 @@ test-sanitize:
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# Speed and the slow checks, for each build: the search bench (its node total
+# is the build's signature), the deep perft counts, the evaluation speed and a
+# long run of the protocol fuzz test; then the self-play match. Stops at the
+# first failure.
+FUZZ_LINES ?= 20000
+
 bench: all
-	./$(BUILD)/quendrel64-tool bench
-	./$(BUILD)/quendrel32-tool bench
+	@set -e; for bits in 64 32; do \
+	  tool=./$(BUILD)/quendrel$$bits-tool; \
+	  echo "== quendrel$$bits bench"; $$tool bench; \
+	  echo "== quendrel$$bits perft-suite"; $$tool perft-suite; \
+	  echo "== quendrel$$bits evalspeed"; $$tool evalspeed; \
+	  echo "== quendrel$$bits fuzz ($(FUZZ_LINES) lines)"; \
+	  QUENDREL_FUZZ_LINES=$(FUZZ_LINES) QUENDREL_ENGINE=./$(BUILD)/quendrel$$bits \
+	    QUENDREL_TOOL=$$tool QUENDREL_BITS=$$bits \
+	    ./$(BUILD)/protocol_tests --gtest_filter='Fuzz*'; \
+	done
+	$(MAKE) --no-print-directory selfplay
+
+# Engine against engine at a fast clock, refereed by chess.js (needs Node.js;
+# the first run installs the pinned chess.js from the npm registry).
+.PHONY: selfplay
+SELFPLAY_GAMES ?= 20
+SELFPLAY_TC ?= 2+0.05
+selfplay: all
+	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
+		--fail-on-time-loss
 
 # A short run of every coverage-guided fuzzer (clang and libFuzzer), both
 # variants, from the seeds in tests/fuzz/corpus; what they learn stays in

@@ -302,11 +302,14 @@ void unmake_white(Move move) { unmake<White>(move); }
 void unmake_black(Move move) { unmake<Black>(move); }
 
 void make_move(Move move) {
-    // Moves made outside the search are not counted; White's counter is left
-    // one higher on a multiple of 4096 so that the input poll never fires here.
+    // Moves made outside the search are not counted, and never poll the
+    // input: White's make is handed a count that polls nothing, then the
+    // real count is put back.
     if (position.white_to_move) {
-        if ((white_nodes & 4095) != 0) --white_nodes;
+        const uint64_t counted = white_nodes;
+        white_nodes = 1;
         make_white(move);
+        white_nodes = counted;
     } else {
         --black_nodes;
         make_black(move);

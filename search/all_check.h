@@ -15,7 +15,7 @@ Score all_check_node(Score beta, int depth, uint32_t excluded) {
 
     const Move skipped = Move(excluded & MOVE_MASK);
     const uint64_t key = Exclude ? exclusion_key<Us>(skipped) : current().hash_key;
-    const CheckProbe probe =
+    const ProbeResult probe =
         probe_check_node < Exclude ? CheckNode::Exclude : CheckNode::All > (key, beta, depth);
     if (probe.cut) return probe.value;
     const int stored_depth = std::max(depth, 1);

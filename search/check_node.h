@@ -34,15 +34,9 @@ inline int phase_extension(const PlyState& child) {
 // move in the move slot.
 enum class CheckNode { Cut, All, Exclude, Low };
 
-struct CheckProbe {
-    Move hash_move = 0;
-    bool cut = false;
-    Score value = 0;
-};
-
 template <CheckNode Kind>
-inline CheckProbe probe_check_node(uint64_t key, Score beta, int depth) {
-    CheckProbe r;
+inline ProbeResult probe_check_node(uint64_t key, Score beta, int depth) {
+    ProbeResult r;
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     int deepest = 0;

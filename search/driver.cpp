@@ -52,21 +52,13 @@ RootEntry probe_root() {
     return r;
 }
 
-template <Colour Us>
-bool valid_at_root(Move m) {
-    if constexpr (Us == White)
-        return move_is_valid_white(m);
-    else
-        return move_is_valid_black(m);
-}
-
 // The move of the previous search's exact entry, played at once when every
 // other move is clearly worse.
 template <Colour Us>
 bool play_instant_move(const RootEntry& r) {
     if (!r.exact || r.exact_depth < previous_depth - 6 || r.exact_move != r.hash_move ||
         r.exact_move == 0 || !previous_search_full || previous_depth < 18 ||
-        !valid_at_root<Us>(r.exact_move) || r.exact_score < -24999 || r.exact_score > 24999 ||
+        !move_is_valid<Us>(r.exact_move) || r.exact_score < -24999 || r.exact_score > 24999 ||
         analysis_mode || pondering)
         return false;
     best_score = r.exact_score;

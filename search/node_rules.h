@@ -1,5 +1,6 @@
-// Rules every node search applies on entry: the distance from the root, mate
-// scores, the score limits of a window, the draw tests and the stack guard.
+// Rules every node search applies: the distance from the root, mate scores,
+// the score limits of a window, the draw tests, the stack guard, the move
+// slot and the reverse-move rule.
 #pragma once
 
 #include "board/position.h"
@@ -13,6 +14,14 @@ inline int ply_from_root() { return ply_index() - ROOT_RECORD; }
 
 // The score of the side to move when it is mated right here.
 inline Score mated_here() { return ply_from_root() - MATE; }
+
+// What a node's look at the transposition table found: a stored bound that
+// answers the node (cut, with its value), and the move to try first.
+struct ProbeResult {
+    bool cut = false;
+    Score value = 0;
+    uint32_t hash_move = 0;
+};
 
 // Zero-window searches answer a beta beyond these limits with the limit itself.
 inline constexpr Score WINDOW_LIMIT = MATE - 1;
@@ -43,4 +52,20 @@ inline bool is_draw() { return fifty_move_draw() || is_repetition(); }
 // records it answers with its static score instead of searching deeper.
 inline bool stack_exhausted() {
     return ply_index() >= PLY_STACK_SIZE - 2 || key_history_top >= KEY_HISTORY_SIZE - 1;
+}
+
+// The move field of the record above the node: make fills it with every move
+// played, the table probe leaves the hash move there, and internal iterative
+// deepening reads back what the inner search left in it.
+inline Move& next_move_slot() { return (position.ply_state + 1)->move; }
+
+// The move this side played two plies ago (0 at the bottom of the stack).
+inline Move own_previous_move() { return ply_index() > 0 ? (position.ply_state - 1)->move : 0; }
+
+// The same piece going straight back where it came from, when nothing
+// irreversible happened in between: it cannot be better than before.
+inline bool is_reverse_move(Score beta, Move m) {
+    const PlyState& s = current();
+    return beta > 0 && s.reversible >= 2 && position.piece_on[move_to(m)] == EMPTY &&
+           own_previous_move() == Move(move_to(m) * 64 + move_from(m));
 }

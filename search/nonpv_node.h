@@ -1,32 +1,17 @@
-// Pieces the zero-window searches of positions out of check share: the move
-// slot, the child dispatch by depth, the null-move reduction, the passed-pawn
-// test of the extensions and the reverse-move rule.
+// Pieces the zero-window searches of positions out of check share: the child
+// dispatch by depth, the null-move reduction and the passed-pawn test of the
+// extensions.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 
-#include "board/geometry.h"
 #include "board/position.h"
 #include "board/side.h"
+#include "eval/pawn_spans.h"
 #include "search/node_helpers.h"
+#include "search/node_rules.h"
 #include "search/search.h"
-
-// The move field of the record above the node: make fills it with every move
-// played, the table probe leaves the hash move there, and internal iterative
-// deepening reads back what the inner search left in it.
-inline Move& next_move_slot() { return (position.ply_state + 1)->move; }
-
-// The move this side played two plies ago (0 at the bottom of the stack).
-inline Move own_previous_move() { return ply_index() > 0 ? (position.ply_state - 1)->move : 0; }
-
-// The same piece going straight back where it came from, when nothing
-// irreversible happened in between: it cannot be better than before.
-inline bool is_reverse_move(Score beta, Move m) {
-    const PlyState& s = current();
-    return beta > 0 && s.reversible >= 2 && position.piece_on[move_to(m)] == EMPTY &&
-           own_previous_move() == Move(move_to(m) * 64 + move_from(m));
-}
 
 // floor(log2(n)) for n >= 1.
 inline int floor_log2(int n) { return 31 - __builtin_clz(unsigned(n)); }
@@ -56,16 +41,7 @@ inline int null_move_reduction(Score margin, int depth) {
 // neighbouring file.
 template <Colour Us>
 bool is_passed_pawn(Square sq) {
-    const int f = file_of(sq), r = rank_of(sq);
-    Bitboard files = file_mask[f];
-    if (f > 0) files |= file_mask[f - 1];
-    if (f < 7) files |= file_mask[f + 1];
-    Bitboard ahead;
-    if constexpr (Us == White)
-        ahead = r == 7 ? 0 : ~Bitboard(0) << (8 * (r + 1));
-    else
-        ahead = r == 0 ? 0 : ~Bitboard(0) >> (64 - 8 * r);
-    return (files & ahead & their<Us>(W_PAWN)) == 0;
+    return (passed_span[Us][sq] & their<Us>(W_PAWN)) == 0;
 }
 
 // While the move is made: it brought a passed pawn of ours to relative rank

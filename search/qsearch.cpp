@@ -37,7 +37,7 @@ Score qsearch(Score beta, int qdepth) {
     if (beta_out_of_range(beta)) return beta_limit(beta);
     PlyState& s = current();
     if (stack_exhausted()) return s.eval;
-    const QuiescenceProbe probe = probe_quiescence<false>(beta - 1, beta);
+    const ProbeResult probe = probe_quiescence<false>(beta - 1, beta);
     if (probe.cut) return probe.value;
 
     const Score stand = s.eval + 5;
@@ -100,7 +100,7 @@ Score qsearch_check(Score beta, int qdepth) {
     if (beta_out_of_range(beta)) return beta_limit(beta);
     PlyState& s = current();
     if (stack_exhausted()) return s.eval;
-    const QuiescenceProbe probe = probe_quiescence<false>(beta - 1, beta);
+    const ProbeResult probe = probe_quiescence<false>(beta - 1, beta);
     if (probe.cut) return probe.value;
 
     // Close to beta every evasion may save the game; far below it only

@@ -4,22 +4,17 @@
 #pragma once
 
 #include "board/position.h"
+#include "search/node_rules.h"
 #include "search/tt.h"
-
-struct QuiescenceProbe {
-    bool cut; // value answers the node
-    Score value;
-    uint32_t hash_move;
-};
 
 // The window is (alpha, beta); zero-window callers pass alpha = beta - 1.
 // With exact_answers an entry of the PV search is returned as it stands.
 template <bool exact_answers>
-inline QuiescenceProbe probe_quiescence(Score alpha, Score beta) {
+inline ProbeResult probe_quiescence(Score alpha, Score beta) {
     const uint64_t key = current().hash_key;
     const uint32_t lock = tt_lock(key);
     const TransEntry* bucket = tt_bucket(key);
-    QuiescenceProbe result{false, 0, 0};
+    ProbeResult result{false, 0, 0};
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
         const TransEntry& e = bucket[i];

@@ -92,7 +92,7 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
     PlyState& s = current();
     if (stack_exhausted()) return s.eval;
-    const QuiescenceProbe probe = probe_quiescence<true>(alpha, beta);
+    const ProbeResult probe = probe_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
 
     const Score stand = s.eval + 5;
@@ -148,7 +148,7 @@ Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
     PlyState& s = current();
     if (stack_exhausted()) return s.eval;
-    const QuiescenceProbe probe = probe_quiescence<true>(alpha, beta);
+    const ProbeResult probe = probe_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
 
     Bitboard targets;

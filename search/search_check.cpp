@@ -4,27 +4,7 @@
 #include "search/all_check.h"
 #include "search/check_node.h"
 #include "search/search.h"
-
-namespace {
-
-// Singular extension of a cut node's hash move: when every other evasion
-// stays clearly below beta, the hash move is the only good one and is
-// searched deeper, the more the nearer the root.
-template <Colour Us>
-int singular_extension(Score beta, int depth, Move hash_move) {
-    if (depth < 16 || hash_move == 0) return 0;
-    const int h = depth - std::min(depth / 2, 12);
-    const int ply = ply_from_root();
-    if (search_exclude_check<Us>(beta - depth, h, hash_move) >= beta - depth) return 0;
-    int se = depth >= 4 * ply ? 2 : 1;
-    if (search_exclude_check<Us>(beta - 2 * depth, h, hash_move) < beta - 2 * depth) {
-        se += 1;
-        if (depth >= 8 * ply) se += 1;
-    }
-    return se;
-}
-
-} // namespace
+#include "search/singular.h"
 
 template <Colour Us>
 Score search_cut_check(Score beta, int depth) {
@@ -34,11 +14,12 @@ Score search_cut_check(Score beta, int depth) {
     next_move_slot() = 0;
     if (is_draw()) return 0;
 
-    const CheckProbe probe = probe_check_node<CheckNode::Cut>(current().hash_key, beta, depth);
+    const ProbeResult probe = probe_check_node<CheckNode::Cut>(current().hash_key, beta, depth);
     if (probe.cut) return probe.value;
     const Move hash_move = usable_evasion_hash<Us>(probe.hash_move);
     const int stored_depth = std::max(depth, 1);
-    int se = singular_extension<Us>(beta, depth, hash_move);
+    int se =
+        depth >= 16 && hash_move != 0 ? singular_extension<Us, true>(beta, depth, hash_move) : 0;
 
     Score best = mated_here();
     int count = 0;
@@ -92,7 +73,7 @@ Score search_low_check(Score beta, int depth) {
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;
 
-    const CheckProbe probe = probe_check_node<CheckNode::Low>(current().hash_key, beta, depth);
+    const ProbeResult probe = probe_check_node<CheckNode::Low>(current().hash_key, beta, depth);
     if (probe.cut) return probe.value;
     const Move hash_move = usable_evasion_hash<Us>(probe.hash_move);
     const int stored_depth = std::max(depth, 1);

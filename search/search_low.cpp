@@ -16,19 +16,13 @@
 
 namespace {
 
-struct LowProbe {
-    bool cut;
-    Score value;
-    uint32_t hash_move;
-};
-
 // No flag test and no age refresh at these depths; a lower bound that cuts
 // leaves its move in the slot.
-LowProbe probe_low(Score beta, int depth) {
+ProbeResult probe_low(Score beta, int depth) {
     const uint64_t key = current().hash_key;
     const uint32_t lock = tt_lock(key);
     const TransEntry* bucket = tt_bucket(key);
-    LowProbe result{false, 0, 0};
+    ProbeResult result{false, 0, 0};
     int deepest = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
         const TransEntry& e = bucket[i];
@@ -117,7 +111,7 @@ Score search_low(Score beta, int depth) {
     if (s.eval + 1125 < beta) return beta - 1;
     if (is_draw()) return 0;
 
-    const LowProbe probe = probe_low(beta, depth);
+    const ProbeResult probe = probe_low(beta, depth);
     if (probe.cut) return probe.value;
     const uint32_t hash_move = probe.hash_move;
 

@@ -1,7 +1,8 @@
 // Zero-window searches of expected cut and all nodes (eight half plies and
-// deeper, side to move not in check). One body serves both node kinds: they
-// differ in which table bounds they trust, the margins of their pruning, their
-// extensions and reductions, and in the stores that tag what they found.
+// deeper, side to move not in check), and the exclusion search, an all node
+// with one move left out. One body serves the three: they differ in which
+// table bounds they trust, the margins of their pruning, their extensions and
+// reductions, and in the stores (and the key) that keep what they found.
 #include "board/bitops.h"
 #include "board/make.h"
 #include "eval/material.h"
@@ -11,23 +12,20 @@
 #include "search/node_rules.h"
 #include "search/nonpv_node.h"
 #include "search/search.h"
+#include "search/singular.h"
 #include "search/tt.h"
 
 namespace {
 
-struct ProbeResult {
-    bool cut;
-    Score value;
-    uint32_t hash_move;
-};
+enum class Kind { Cut, All, Exclude };
 
 // Bounds written by the other node kind are kept for their move only: an all
 // node's lower bound does not cut at a cut node, a cut node's upper bound not
-// at an all node. A lower bound without a move is not trusted when the side
-// to move has only king and pawns (zugzwang).
-template <Colour Us, bool Cut>
-ProbeResult probe_nonpv(Score beta, int depth) {
-    const uint64_t key = current().hash_key;
+// at an all node (the exclusion search tests no flag). A lower bound without
+// a move is not trusted when the side to move has only king and pawns
+// (zugzwang).
+template <Colour Us, Kind K>
+ProbeResult probe_nonpv(uint64_t key, Score beta, int depth) {
     const uint32_t lock = tt_lock(key);
     TransEntry* bucket = tt_bucket(key);
     ProbeResult result{false, 0, 0};
@@ -41,11 +39,12 @@ ProbeResult probe_nonpv(Score beta, int depth) {
             next_move_slot() = e.move;
         }
         if (e.lower_depth >= depth && e.lower_value >= beta &&
-            (!Cut || !(e.flags & TT_ALL_LOWER)) && (has_pieces<Us>() || e.move != 0)) {
+            (K != Kind::Cut || !(e.flags & TT_ALL_LOWER)) && (has_pieces<Us>() || e.move != 0)) {
             e.age = tt_age;
             return {true, e.lower_value, result.hash_move};
         }
-        if (e.upper_depth >= depth && e.upper_value < beta && (Cut || !(e.flags & TT_CUT_UPPER))) {
+        if (e.upper_depth >= depth && e.upper_value < beta &&
+            (K != Kind::All || !(e.flags & TT_CUT_UPPER))) {
             e.age = tt_age;
             return {true, e.upper_value, result.hash_move};
         }
@@ -62,21 +61,6 @@ bool null_move_cuts(Score beta, int depth, Score& v) {
     v = nonpv_child<Us, Cut>(beta, nd);
     undo_null_move();
     return v >= beta;
-}
-
-// Two exclusion searches at about half the depth: how much better than every
-// other move the hash move is decides its extension (0 to 4 half plies).
-template <Colour Us>
-int singular_extension(Score beta, int depth, uint32_t hash_move) {
-    const int h = depth - std::min(depth / 2, 12);
-    const int ply = ply_from_root();
-    if (search_exclude<Us>(beta - depth, h, hash_move) >= beta - depth) return 0;
-    int se = depth >= 4 * ply ? 2 : 1;
-    if (search_exclude<Us>(beta - 2 * depth, h, hash_move) < beta - 2 * depth) {
-        se += 1;
-        if (depth >= 8 * ply) se += 1;
-    }
-    return se;
 }
 
 // Far below beta only captures and checks are tried (tactical mode, the count
@@ -96,14 +80,17 @@ int start_picker(MovePicker& picker, Score beta, int depth, uint32_t hash_move) 
 
 // Pruning of a quiet move before it is made: a low positional gain late in
 // the list, or (all nodes) a move that loses material when the score is low.
-template <Colour Us, bool Cut>
+template <Colour Us, Kind K>
 bool prune_before_make(ScoredMove sm, Score beta, int depth, int count) {
+    constexpr bool Cut = K == Kind::Cut;
+    constexpr int gain_factor = Cut ? 1 : K == Kind::All ? 5 : 6;
+    constexpr int gain_margin = K == Kind::Exclude ? 30 : 35;
     const PlyState& s = current();
     const Move m = Move(sm & MOVE_MASK);
     const PieceCode piece = position.piece_on[move_from(m)];
     if (count > 5 && !(sm & UNPRUNABLE_BITS) &&
-        s.eval + (Cut ? 1 : 5) * pow2(depth - 6) + gain_table[piece][m & 0xfff] <
-            beta + 2 * count + 35)
+        s.eval + gain_factor * pow2(depth - 6) + gain_table[piece][m & 0xfff] <
+            beta + 2 * count + gain_margin)
         return true;
     return !Cut && s.eval + pow2(depth - 5) < beta + 125 && piece != Side<Us>::king &&
            !(sm & CHECK_FLAG) && !see_for<Us>(m);
@@ -124,28 +111,34 @@ int extension(Move m, bool is_hash, int se) {
     }
 }
 
-template <Colour Us, bool Cut>
-Score search_cut_or_all(Score beta, int depth) {
+template <Colour Us, Kind K>
+Score zero_window_node(Score beta, int depth, uint32_t excluded) {
     constexpr Colour Them = Side<Us>::them;
+    constexpr bool Cut = K == Kind::Cut;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     PlyState& s = current();
     if (stack_exhausted()) return s.eval;
     next_move_slot() = 0;
     if (is_draw()) return 0;
 
-    const ProbeResult probe = probe_nonpv<Us, Cut>(beta, depth);
+    const Move skipped = Move(excluded & MOVE_MASK);
+    const uint64_t key = K == Kind::Exclude ? exclusion_key<Us>(skipped) : s.hash_key;
+    const ProbeResult probe = probe_nonpv<Us, K>(key, beta, depth);
     if (probe.cut) return probe.value;
     uint32_t hash_move = probe.hash_move;
+    // The cut node and the exclusion search keep plain bounds, the all node
+    // tags its lower bounds.
+    auto store_lower = [&](uint32_t move, Score v) {
+        if constexpr (K == Kind::All)
+            tt_store_lower_all(move, depth, v);
+        else
+            tt_store_lower(key, move, depth, v);
+    };
 
     if (s.eval >= beta && has_pieces<Us>()) {
         Score v;
         if (null_move_cuts<Us, Cut>(beta, depth, v)) {
-            if (hash_move == 0) {
-                if constexpr (Cut)
-                    tt_store_lower(s.hash_key, 0, depth, v);
-                else
-                    tt_store_lower_all(0, depth, v);
-            }
+            if (hash_move == 0) store_lower(0, v);
             return v;
         }
     }
@@ -159,7 +152,7 @@ Score search_cut_or_all(Score beta, int depth) {
             if (v >= beta) hash_move = next_move_slot();
         }
         if (depth >= 16 && hash_move != 0 && move_is_valid<Us>(hash_move))
-            se = singular_extension<Us>(beta, depth, hash_move);
+            se = singular_extension<Us, false>(beta, depth, hash_move);
     }
 
     MovePicker picker;
@@ -167,12 +160,13 @@ Score search_cut_or_all(Score beta, int depth) {
     const Bitboard discoverers = Side<Us>::discoverers(s);
     while (const ScoredMove sm = next_move<Us>(picker)) {
         const Move m = Move(sm & MOVE_MASK);
+        if (K == Kind::Exclude && m == skipped) continue;
         if (is_reverse_move(beta, m)) {
             ++count;
             continue;
         }
         if (picker.in_quiet_stage() && depth < 20 && !(discoverers & bit(move_from(m))) &&
-            prune_before_make<Us, Cut>(sm, beta, depth, count)) {
+            prune_before_make<Us, K>(sm, beta, depth, count)) {
             ++count;
             continue;
         }
@@ -206,21 +200,23 @@ Score search_cut_or_all(Score beta, int depth) {
         const bool quiet = is_quiet(m, captured);
         if (v >= beta) {
             if (quiet) reward_quiet_cutoff(m, depth);
-            if constexpr (Cut)
-                tt_store_lower(s.hash_key, m, depth, v);
-            else
-                tt_store_lower_all(m, depth, v);
+            store_lower(m, v);
             return v;
         }
         if (quiet && s.eval > beta - 50) history_penalty(m, depth);
     }
 
-    // No legal move in normal mode: stalemate.
-    if (count == 0 && picker.stage <= PICK_TACTICAL) return 0;
-    if constexpr (Cut)
-        tt_store_upper_cut(depth, beta - 1);
-    else
-        tt_store_upper(s.hash_key, depth, beta - 1);
+    if constexpr (K == Kind::Exclude) {
+        // The excluded move exists, so running out of moves is no stalemate.
+        tt_store_upper(key, depth, beta - 1);
+    } else {
+        // No legal move in normal mode: stalemate.
+        if (count == 0 && picker.stage <= PICK_TACTICAL) return 0;
+        if constexpr (Cut)
+            tt_store_upper_cut(depth, beta - 1);
+        else
+            tt_store_upper(s.hash_key, depth, beta - 1);
+    }
     return beta - 1;
 }
 
@@ -228,14 +224,21 @@ Score search_cut_or_all(Score beta, int depth) {
 
 template <Colour Us>
 Score search_cut(Score beta, int depth) {
-    return search_cut_or_all<Us, true>(beta, depth);
+    return zero_window_node<Us, Kind::Cut>(beta, depth, 0);
 }
 template <Colour Us>
 Score search_all(Score beta, int depth) {
-    return search_cut_or_all<Us, false>(beta, depth);
+    return zero_window_node<Us, Kind::All>(beta, depth, 0);
+}
+// An all node with the excluded move left out, under a key of its own.
+template <Colour Us>
+Score search_exclude(Score beta, int depth, uint32_t excluded) {
+    return zero_window_node<Us, Kind::Exclude>(beta, depth, excluded);
 }
 
 template Score search_cut<White>(Score, int);
 template Score search_cut<Black>(Score, int);
 template Score search_all<White>(Score, int);
 template Score search_all<Black>(Score, int);
+template Score search_exclude<White>(Score, int, uint32_t);
+template Score search_exclude<Black>(Score, int, uint32_t);

@@ -8,21 +8,6 @@
 
 namespace {
 
-// The last position found to have no legal move. A PV node without a hash
-// move runs its shallower searches first, at the same spot, and each of them
-// does the same; a checkmate or stalemate stores nothing in the table, so
-// without this note those searches of it would multiply with every depth
-// (about doubling every three plies) while no move is made and so no poll
-// comes. Whether a position has a legal move depends on the position alone.
-struct NoMoveNote {
-    bool valid = false;
-    uint64_t key = 0;
-};
-NoMoveNote no_move_note;
-
-bool known_without_moves() { return no_move_note.valid && no_move_note.key == current().hash_key; }
-void note_without_moves() { no_move_note = {true, current().hash_key}; }
-
 // Table probe of a PV node. Only an exact entry at least as deep ends the
 // node (outside analysis); bounds only name the hash move and tell how deep
 // the deepest entry of this position went.
@@ -83,6 +68,10 @@ Move iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move 
     if (depth >= 10) {
         v = search_pv<Us>(low, high, depth - 8, in_check);
         if (v > low) hash_move = next_move_slot();
+        // Above the widened alpha with no move left behind: mate or stalemate.
+        // Deepening that twice per level would grow exponentially with depth,
+        // and without a move made no poll could stop it.
+        if (v > low && hash_move == 0) return 0;
     }
     if (v > low && search_pv<Us>(low, high, depth - 4, in_check) > low)
         hash_move = next_move_slot();
@@ -155,7 +144,6 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     if (stack_exhausted()) return current().eval;
 
     next_move_slot() = 0;
-    if (known_without_moves()) return in_check ? mated_here() : 0;
     const PvProbe probe = probe_pv(depth);
     if (probe.exact) return probe.value;
     Move hash_move =
@@ -214,10 +202,7 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     }
 
     next_move_slot() = best_move_here;
-    if (best == NO_SCORE) {
-        note_without_moves();
-        return in_check ? mated_here() : 0;
-    }
+    if (best == NO_SCORE) return in_check ? mated_here() : 0;
     if (best_move_here == 0) {
         tt_store_upper(node.hash_key, depth, best);
         return best;

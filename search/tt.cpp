@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "board/hooks.h"
 #include "board/position.h"
@@ -17,18 +16,42 @@ namespace {
 
 constexpr uint64_t ENTRIES_PER_MEGABYTE = (uint64_t(1) << 20) / sizeof(TransEntry);
 constexpr uint64_t MAX_ENTRIES = uint64_t(1) << 32;
-constexpr std::align_val_t BUCKET_ALIGNMENT{64};
+constexpr uintptr_t BUCKET_BYTES = TT_BUCKET * sizeof(TransEntry);
 
 uint64_t table_entries = 0;
+void* table_block = nullptr; // what the C library handed out; trans_table is aligned in it
 
-void free_table() {
-    if (trans_table) ::operator delete(trans_table, BUCKET_ALIGNMENT);
-    trans_table = nullptr;
+// The table comes zeroed from calloc: a block of this size is mapped straight
+// from the operating system, whose fresh pages read as zero, so neither sizing
+// nor clearing writes gigabytes of zeros, and memory is committed only as the
+// search touches it.
+bool take_table(uint64_t entries) {
+    table_block = std::calloc(1, size_t(entries * sizeof(TransEntry) + BUCKET_BYTES));
+    if (!table_block) return false;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(table_block);
+    trans_table = reinterpret_cast<TransEntry*>((start + BUCKET_BYTES - 1) & ~(BUCKET_BYTES - 1));
+    table_entries = entries;
+    tt_mask = entries - TT_BUCKET;
+    prefetch_targets.trans_table = reinterpret_cast<const unsigned char*>(trans_table);
+    prefetch_targets.trans_mask = tt_mask;
+    return true;
 }
 
-TransEntry* allocate_table(uint64_t entries) {
-    return static_cast<TransEntry*>(
-        ::operator new(size_t(entries * sizeof(TransEntry)), BUCKET_ALIGNMENT, std::nothrow));
+void free_table() {
+    std::free(table_block);
+    table_block = nullptr;
+    trans_table = nullptr;
+    prefetch_targets.trans_table = nullptr;
+}
+
+// Short of memory, the largest table that can be had.
+void take_largest_table(uint64_t entries) {
+    while (!take_table(entries) && entries > ENTRIES_PER_MEGABYTE)
+        entries >>= 1;
+    if (!trans_table) {
+        write_line("info string not enough memory for the transposition table");
+        std::exit(1);
+    }
 }
 
 // Scores and depths are held in 16 and 8 bits; keep them in range, never wrap.
@@ -85,34 +108,30 @@ uint8_t deeper_bound(const TransEntry& e) {
 uint64_t tt_entry_count(uint64_t mb, uint64_t addressable_bytes) {
     int b = 63;
     if (mb == 0) mb = 1;
-    while (!(mb >> b)) --b;
+    while (!(mb >> b))
+        --b;
     // 2^b megabytes, without ever shifting past the cap.
     uint64_t entries = b >= 16 ? MAX_ENTRIES : ENTRIES_PER_MEGABYTE << b;
-    while (entries > TT_BUCKET && entries > addressable_bytes / sizeof(TransEntry)) entries >>= 1;
+    while (entries > TT_BUCKET && entries > addressable_bytes / sizeof(TransEntry))
+        entries >>= 1;
     return entries;
 }
 
 int set_hash_size(int mb) {
-    tt_age = 0;
-    uint64_t entries = tt_entry_count(mb < 1 ? 1 : uint64_t(mb));
+    const uint64_t entries = tt_entry_count(mb < 1 ? 1 : uint64_t(mb));
     free_table();
-    // Short of memory, take the largest table that can be had.
-    while (!(trans_table = allocate_table(entries)) && entries > ENTRIES_PER_MEGABYTE)
-        entries >>= 1;
-    if (!trans_table) {
-        write_line("info string not enough memory for the transposition table");
-        std::exit(1);
-    }
-    table_entries = entries;
-    tt_mask = entries - TT_BUCKET;
-    prefetch_targets.trans_table = reinterpret_cast<const unsigned char*>(trans_table);
-    prefetch_targets.trans_mask = tt_mask;
-    tt_clear();
-    return int(entries * sizeof(TransEntry) >> 20);
+    take_largest_table(entries);
+    std::memset(pv_table, 0, sizeof pv_table);
+    tt_age = 0;
+    return int(table_entries * sizeof(TransEntry) >> 20);
 }
 
+// Handing the old block back and taking a fresh one empties the table at the
+// cost of the pages the search had touched, not of its size.
 void tt_clear() {
-    if (trans_table) std::memset(trans_table, 0, size_t(table_entries * sizeof(TransEntry)));
+    const uint64_t entries = table_entries;
+    free_table();
+    if (entries != 0) take_largest_table(entries);
     std::memset(pv_table, 0, sizeof pv_table);
     tt_age = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "board/hooks.h"
@@ -13,12 +14,11 @@
 #include "uci/move_text.h"
 #include "uci/new_game.h"
 #include "uci/position_command.h"
-#include "search/control.h"
 
 namespace {
 
 // Openings, middlegames, endgames of several kinds, and positions in check.
-const char* const bench_positions[] = {
+const char* const positions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
@@ -61,6 +61,8 @@ void silent_pv(int64_t, Score, Score, Score) {}
 void silent_bestmove() {}
 
 } // namespace
+
+const std::span<const char* const> bench_positions = positions;
 
 uint64_t run_bench(int depth) {
     const SearchReport saved_report = search_report;

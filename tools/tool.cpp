@@ -1,11 +1,12 @@
 // Developer tool: perft, divide, eval and see on a position given as FEN
 // words (separate arguments or one quoted argument; the start position by
-// default).
+// default), and the measurements: bench, the deep perft suite, eval speed.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "board/position.h"
 #include "eval/attack_sets.h"
@@ -16,11 +17,13 @@
 #include "movegen/see.h"
 #include "platform/platform.h"
 #include "tools/bench.h"
-#include "uci/output.h"
+#include "tools/eval_speed.h"
+#include "tools/perft_suite.h"
 #include "uci/fen.h"
 #include "uci/move_list.h"
 #include "uci/move_text.h"
 #include "uci/new_game.h"
+#include "uci/output.h"
 #include "uci/position_command.h"
 #include "uci/setup_position.h"
 #include "uci/startup.h"
@@ -28,13 +31,10 @@
 
 namespace {
 
-// Deeper than this the ply stack would not hold the tree.
-constexpr int64_t MAX_PERFT_DEPTH = 64;
-
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s perft DEPTH [FEN] | divide DEPTH [FEN] | see MOVE [FEN] | eval [FEN] | "
-                 "bench [DEPTH]\n",
+                 "bench [DEPTH] | perft-suite ['FEN;N1 N2 ...' ...] | evalspeed [REPEATS]\n",
                  program);
     return 2;
 }
@@ -158,6 +158,15 @@ int main(int argc, char** argv) {
         install_search_report();
         const int64_t depth = argc > 2 ? parse_integer(argv[2]) : DEFAULT_BENCH_DEPTH;
         run_bench(depth < 1 ? 1 : depth > 64 ? 64 : int(depth));
+        return 0;
+    }
+    if (command == "perft-suite") {
+        const std::vector<std::string_view> cases(argv + 2, argv + argc);
+        return run_perft_suite(cases);
+    }
+    if (command == "evalspeed") {
+        const int64_t repeats = argc > 2 ? parse_integer(argv[2]) : DEFAULT_EVAL_REPEATS;
+        run_eval_speed(repeats < 1 ? 1 : repeats > MAX_EVAL_REPEATS ? MAX_EVAL_REPEATS : repeats);
         return 0;
     }
     if (argc < 3) return usage(argv[0]);

@@ -2,6 +2,8 @@
 #include "uci/go_command.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "board/position.h"
 #include "platform/platform.h"
@@ -32,17 +34,16 @@ int64_t read_ms(std::string_view word) {
 // a * num / den without overflow for the large "not given" clock values.
 int64_t scale(int64_t a, int64_t num, int64_t den) { return a / den * num + a % den * num / den; }
 
-int64_t period_base(int64_t time_us) {
-    return std::min(std::max(scale(time_us, 95, 100), time_us - 500000), BASE_TIME_LIMIT_US);
+// A time computed in single precision, truncated to microseconds; absurd
+// clocks can make it far larger than any integer, and then it saturates.
+int64_t truncate_us(float t) {
+    constexpr float limit = float(INF_TIME);
+    if (std::isnan(t)) return 0;
+    return t >= limit ? INF_TIME : t <= -limit ? -INF_TIME : int64_t(t);
 }
 
-// Truncates a time computed in single precision. A plan that mixes a huge
-// clock with a negative base time of its period gives products far outside
-// 64 bits: they saturate at +-INF_TIME, which the clock check reads alike.
-int64_t truncated(float us) {
-    constexpr float limit = float(INF_TIME);
-    if (us >= limit) return INF_TIME;
-    return us > -limit ? int64_t(us) : -INF_TIME;
+int64_t period_base(int64_t time_us) {
+    return std::min(std::max(scale(time_us, 95, 100), time_us - 500000), BASE_TIME_LIMIT_US);
 }
 
 struct Limits {
@@ -62,11 +63,11 @@ Limits plan_moves_to_go(int64_t usable, int64_t inc, int mtg, int64_t base, int 
         l.target = usable / mtg + inc;
     } else {
         const float t = v * float(usable) * v / float(mtg) + float(inc);
-        l.target = t >= float(usable) ? usable : truncated(t);
+        l.target = t >= float(usable) ? usable : truncate_us(t);
     }
     if (v < 1.2f && mtg > 2) {
         const float h = float(usable) * v * float(mtg + 2) / float(3 * mtg);
-        l.hard = h >= float(6 * l.target) ? 6 * l.target : truncated(h);
+        l.hard = h >= float(6 * l.target) ? 6 * l.target : truncate_us(h);
     } else {
         l.hard = (mtg + 1) * usable / (2 * mtg);
     }
@@ -91,7 +92,7 @@ Limits plan_sudden_death(int64_t usable, int64_t inc, int64_t base, int g) {
     // limit negative: the search then stops at its first poll.
     if (base < 0) {
         const float w = float(T + 20 * inc) / float(base);
-        hard = truncated(3.0f * float(hard) * w);
+        hard = truncate_us(3.0f * float(hard) * w);
     }
     if (T < 500000) return {10000, 5000};
     if (T < 1000000) return inc < 500000 ? Limits{T / 20, T / 80} : Limits{hard, target};
@@ -119,8 +120,10 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
         if (!takes_value) continue;
         const std::string_view value = words.next();
         if (word == "depth") {
+            // A depth beyond the last iteration is still a limit: it is kept
+            // (saturated, not folded onto 255, which means "no limit").
             const int64_t n = parse_integer(value);
-            w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, 255));
+            w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, INT_MAX));
         } else if (word == "movetime") {
             w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - 10000;
         } else if (word == "wtime") {

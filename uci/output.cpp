@@ -54,10 +54,6 @@ uint16_t pv_table_move(uint64_t key) {
     return 0;
 }
 
-bool valid_here(Move move) {
-    return position.white_to_move ? move_is_valid_white(move) : move_is_valid_black(move);
-}
-
 // Walks the stored principal variation from the root, sets ponder_move and
 // puts the root back as it was.
 std::string principal_variation() {
@@ -81,7 +77,7 @@ std::string principal_variation() {
         if (repeated) break;
         visited[seen++] = key;
         next = pv_table_move(key);
-        if (next == 0 || !valid_here(next) || made == MAX_PV_MOVES) break;
+        if (next == 0 || !move_is_valid(next) || made == MAX_PV_MOVES) break;
         text += ' ';
         text += text_of(next);
     }

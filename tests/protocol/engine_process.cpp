@@ -12,16 +12,26 @@
 
 using Clock = std::chrono::steady_clock;
 
-EngineProcess::EngineProcess(const std::string& path) {
+EngineProcess::EngineProcess(const std::string& path)
+    : EngineProcess(std::vector<std::string>{path}) {}
+
+EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
     signal(SIGPIPE, SIG_IGN);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
-        close(in[0]); close(in[1]); close(out[0]); close(out[1]);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(in[0]);
@@ -75,8 +85,10 @@ std::optional<std::string> EngineProcess::read_line(std::chrono::milliseconds ti
         if (ready <= 0) continue;
         char buf[4096];
         ssize_t n = read(from_engine_, buf, sizeof buf);
-        if (n <= 0) eof_ = true;
-        else pending_.append(buf, size_t(n));
+        if (n <= 0)
+            eof_ = true;
+        else
+            pending_.append(buf, size_t(n));
     }
 }
 
@@ -118,23 +130,29 @@ static std::string env_or_fail(const char* name) {
 std::string engine_path() { return env_or_fail("QUENDREL_ENGINE"); }
 std::string tool_path() { return env_or_fail("QUENDREL_TOOL"); }
 bool is_32bit_engine() { return env_or_fail("QUENDREL_BITS") == "32"; }
+std::string opponent_engine_path() { return env_or_fail("QUENDREL_OPPONENT"); }
+bool is_sanitized_build() { return env_or_fail("QUENDREL_SANITIZED") == "1"; }
 
-std::string run_tool(const std::vector<std::string>& args) {
+std::string run_tool(const std::vector<std::string>& args, int* exit_status) {
     std::string command = tool_path();
-    for (const auto& a : args) command += " '" + a + "'";
+    for (const auto& a : args)
+        command += " '" + a + "'";
     std::string output;
+    if (exit_status) *exit_status = -1;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return output;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    pclose(p);
+    const int status = pclose(p);
+    if (exit_status && status != -1 && WIFEXITED(status)) *exit_status = WEXITSTATUS(status);
     return output;
 }
 
 std::string last_line(const std::string& text) {
     std::string t = text;
-    while (!t.empty() && t.back() == '\n') t.pop_back();
+    while (!t.empty() && t.back() == '\n')
+        t.pop_back();
     auto nl = t.rfind('\n');
     return nl == std::string::npos ? t : t.substr(nl + 1);
 }

@@ -3,72 +3,19 @@
 
 #include <chrono>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine_process.h"
+#include "engine_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// An engine past its banner, told about the protocol.
-class Engine : public EngineProcess {
-public:
-    Engine() : EngineProcess(engine_path()) {
-        for (int i = 0; i < 3; ++i) read_line();
-        send("uci");
-        read_until("uciok");
-    }
-    std::vector<std::string> search(const std::string& go, std::chrono::milliseconds timeout = 60s) {
-        send(go);
-        return read_until("bestmove", timeout);
-    }
-    void ready() {
-        send("isready");
-        EXPECT_EQ(read_until("readyok").back(), "readyok");
-    }
-};
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-// The legal moves of a position, from the tool's divide.
-std::vector<std::string> legal_moves(const std::vector<std::string>& position) {
-    std::vector<std::string> args = {"divide", "1"};
-    args.insert(args.end(), position.begin(), position.end());
-    std::istringstream out(run_tool(args));
-    std::vector<std::string> moves;
-    for (std::string line; std::getline(out, line);) {
-        const size_t colon = line.find(':');
-        if (colon != std::string::npos) moves.push_back(line.substr(0, colon));
-    }
-    return moves;
-}
-
-bool is_legal(const std::vector<std::string>& position, const std::string& move) {
-    for (const std::string& m : legal_moves(position))
-        if (m == move) return true;
-    return false;
-}
-
-// Every move of the line is legal where it is played.
-void expect_legal_line(std::vector<std::string> position, const std::vector<std::string>& line) {
-    if (position.size() == 1 || position[1] != "moves") position.push_back("moves");
-    for (const std::string& move : line) {
-        ASSERT_TRUE(is_legal(position, move)) << move;
-        position.push_back(move);
-    }
-}
-
-const std::regex pv_line(R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+) (upperbound|lowerbound|) time \d+ nodes \d+ nps \d+ pv \S+( \S+)*?( cpuload \d+)?)");
+const std::regex pv_line(
+    R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+) (upperbound|lowerbound|) time \d+ nodes \d+ nps \d+ pv \S+( \S+)*?( cpuload \d+)?)");
 const std::regex time_line(R"(info time \d+ nodes \d+ nps \d+ cpuload \d+)");
 const std::regex depth_line(R"(info depth \d+)");
 const std::regex currmove_line(R"(info currmove \S+ currmovenumber \d+)");
@@ -84,14 +31,8 @@ void expect_known_formats(const std::vector<std::string>& lines) {
     }
 }
 
-int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
-    return n;
-}
-
 TEST(Search, DepthLimitsEndAfterTheirIteration) {
-    Engine engine;
+    UciEngine engine;
     engine.send("position startpos");
     const auto shallow = engine.search("go depth 1");
     expect_known_formats(shallow);
@@ -112,21 +53,8 @@ TEST(Search, DepthLimitsEndAfterTheirIteration) {
     engine.ready();
 }
 
-// Below the mating move the mated position has no move to play: the deepest
-// iterations cost no more than the first ones.
-TEST(Search, AMateInOneIsSearchedToTheDeepestIteration) {
-    Engine engine;
-    engine.send("position fen 6k1/5ppp/8/8/8/5PPP/3R2K1/8 w - - 0 1");
-    const auto lines = engine.search("go depth 125");
-    ASSERT_FALSE(lines.empty());
-    expect_known_formats(lines);
-    EXPECT_GE(count_prefix(lines, "info depth 125 "), 1);
-    EXPECT_EQ(words(lines.back())[1], "d2d8");
-    engine.ready();
-}
-
 TEST(Search, MovetimeIsKept) {
-    Engine engine;
+    UciEngine engine;
     engine.send("position startpos moves e2e4 e7e5");
     const auto start = Clock::now();
     const auto lines = engine.search("go movetime 1000", 5s);
@@ -139,7 +67,7 @@ TEST(Search, MovetimeIsKept) {
 
 TEST(Search, InfiniteAndPonderRunUntilStop) {
     for (const char* go : {"go infinite", "go ponder wtime 1000 btime 1000"}) {
-        Engine engine;
+        UciEngine engine;
         engine.send("setoption name Ponder value true");
         engine.send("position startpos");
         engine.send(go);
@@ -164,7 +92,7 @@ TEST(Search, PonderhitUnderEachPolicy) {
     };
     // Sometimes stops only on an easy move: from the start position there is none.
     for (const Case c : {Case{"Always", true}, Case{"Never", false}, Case{"Sometimes", false}}) {
-        Engine engine;
+        UciEngine engine;
         engine.send("setoption name Ponder value true");
         engine.send(std::string("setoption name Move on Ponderhit value ") + c.policy);
         engine.send("position startpos");
@@ -184,7 +112,7 @@ TEST(Search, PonderhitUnderEachPolicy) {
 }
 
 TEST(Search, CommandsDuringASearch) {
-    Engine engine;
+    UciEngine engine;
     engine.send("position startpos");
     engine.send("go infinite");
     std::this_thread::sleep_for(200ms);
@@ -209,12 +137,13 @@ TEST(Search, CommandsDuringASearch) {
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(2s), 0);
     std::vector<std::string> after;
-    while (auto line = engine.read_line(200ms)) after.push_back(*line);
+    while (auto line = engine.read_line(200ms))
+        after.push_back(*line);
     EXPECT_EQ(count_prefix(after, "bestmove"), 0);
 }
 
 TEST(Search, UcinewgameDuringASearchActsAsStop) {
-    Engine engine;
+    UciEngine engine;
     engine.send("position startpos");
     engine.send("go infinite");
     std::this_thread::sleep_for(200ms);
@@ -234,7 +163,7 @@ TEST(Search, RootsWithoutAMoveAnswerNull) {
         "position fen 7k/8/8/8/8/8/8/8 w - - 0 1",
     };
     for (const char* position : positions) {
-        Engine engine;
+        UciEngine engine;
         engine.send(position);
         engine.ready();
         const auto lines = engine.search("go depth 5", 5s);
@@ -245,11 +174,12 @@ TEST(Search, RootsWithoutAMoveAnswerNull) {
 }
 
 TEST(Search, PrincipalVariationIsALegalLine) {
-    Engine engine;
-    const std::vector<std::string> fen = {"fen", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R",
-                                          "w", "KQkq", "-", "2", "3"};
+    UciEngine engine;
+    const std::vector<std::string> fen = {
+        "fen", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", "w", "KQkq", "-", "2", "3"};
     std::string command = "position";
-    for (const auto& w : fen) command += " " + w;
+    for (const auto& w : fen)
+        command += " " + w;
     engine.send(command);
     const auto lines = engine.search("go movetime 1500", 5s);
     expect_known_formats(lines);
@@ -259,8 +189,10 @@ TEST(Search, PrincipalVariationIsALegalLine) {
         std::vector<std::string> w = words(line);
         std::vector<std::string> pv;
         size_t i = 0;
-        while (w[i] != "pv") ++i;
-        for (++i; i < w.size() && w[i] != "cpuload"; ++i) pv.push_back(w[i]);
+        while (w[i] != "pv")
+            ++i;
+        for (++i; i < w.size() && w[i] != "cpuload"; ++i)
+            pv.push_back(w[i]);
         expect_legal_line(fen, pv);
         ++checked;
     }

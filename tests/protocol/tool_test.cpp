@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -89,4 +90,59 @@ TEST(Tool, EvalOfAMirroredPositionIsTheSame) {
         EXPECT_EQ(eval.rfind("eval ", 0), 0u);
         EXPECT_EQ(eval, last_line(run_tool({"eval", mirrored}))) << fen;
     }
+}
+
+TEST(Tool, PerftSuiteChecksTheDeepestCountOfEachCase) {
+    const std::string position3 = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+    struct Case {
+        std::vector<std::string> cases;
+        int status;
+        const char* verdict;
+    };
+    const Case table[] = {
+        {{position3 + ";14 191 2812"}, 0, "perft-suite ok"},
+        {{position3 + ";14 191 2813"}, 1, "perft-suite failed 1 of 1"},
+        // Only the deepest count is walked and checked.
+        {{position3 + ";14 191", KIWIPETE + ";48 2038"}, 1, "perft-suite failed 1 of 2"},
+        {{"8/8/8/8/8/8/8/8 w - - 0 1;1", position3 + ";14"}, 1, "perft-suite failed 1 of 2"},
+        // Not in the published form: nothing is run.
+        {{position3}, 2, ""},
+        {{position3 + ";14 19x"}, 2, ""},
+        {{position3 + ";"}, 2, ""},
+        {{position3 + ";14", position3 + ";-14"}, 2, ""},
+    };
+    for (const Case& c : table) {
+        std::vector<std::string> args{"perft-suite"};
+        args.insert(args.end(), c.cases.begin(), c.cases.end());
+        int status = -1;
+        const std::string output = run_tool(args, &status);
+        SCOPED_TRACE(c.cases.back());
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(last_line(output), c.verdict);
+    }
+}
+
+TEST(Tool, PerftSuiteNamesTheCountItFoundAndTheOneExpected) {
+    const std::vector<std::string> lines =
+        lines_of(run_tool({"perft-suite", KIWIPETE + ";48 2039 97863"}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("position 1 depth 3 nodes 97862 nps ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" expected 97863 fen " + KIWIPETE), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("nodes 97862 nps ", 0), 0u) << lines[1];
+}
+
+TEST(Tool, EvalSpeedCountsEveryEvaluation) {
+    const std::regex format(R"(evals (\d+) evals_per_s \d+ time_ms \d+)");
+    auto evals = [&](const char* repeats) {
+        std::smatch m;
+        const std::string line = last_line(run_tool({"evalspeed", repeats}));
+        EXPECT_TRUE(std::regex_match(line, m, format)) << line;
+        return m.empty() ? 0 : std::stoll(m[1]);
+    };
+    const long long once = evals("1");
+    EXPECT_GT(once, 0);
+    EXPECT_EQ(evals("3"), 3 * once);
+    // Counts out of range are clamped.
+    EXPECT_EQ(evals("-5"), once);
+    EXPECT_EQ(evals("junk"), once);
 }

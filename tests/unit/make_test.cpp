@@ -382,7 +382,7 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     }
     EXPECT_EQ(polls, 2);
 
-    // make_move never polls: on a multiple of 4096 it leaves the counter one higher.
+    // make_move never polls and never counts, on a multiple of 4096 too.
     white_nodes = 8191;
     make_move(move_code("g1f3"));
     EXPECT_EQ(polls, 2);
@@ -391,7 +391,7 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     white_nodes = 8192;
     make_move(move_code("g1f3"));
     EXPECT_EQ(polls, 2);
-    EXPECT_EQ(white_nodes, 8193u);
+    EXPECT_EQ(white_nodes, 8192u);
     unmake_move(move_code("g1f3"));
 }
 

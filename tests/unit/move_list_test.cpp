@@ -123,9 +123,8 @@ TEST(MoveList, NodeCountersAndPendingGainTable) {
     new_game_pending = true;
     white_nodes = black_nodes = null_nodes = 77;
     position_command("startpos moves g1f3 g8f6");
-    // Moves outside the search are not counted, but White's counter leaves a
-    // multiple of 4096 one higher so that the input poll never fires here.
-    EXPECT_EQ(white_nodes, 1u);
+    // Moves outside the search are not counted.
+    EXPECT_EQ(white_nodes, 0u);
     EXPECT_EQ(black_nodes + null_nodes, 0u);
     EXPECT_EQ(gain_table[W_KNIGHT][5], 0);
     new_game_pending = false;

@@ -1,33 +1,21 @@
-// Test-only search set-up: a FEN as the root of a search (record 1 of the
-// ply stack, as the driver leaves it), the tables a new game clears cleared,
-// the root evaluated; the node searches called for the side to move; and the
-// colour-mirrored twin of a FEN, so that every case also runs for Black.
+// Test-only calls of the node searches for the side to move, on a root set up
+// by search_root.h (record 1 of the ply stack, as the driver leaves it), and
+// the colour-mirrored twin of a FEN, so that every case also runs for Black.
 #pragma once
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "board/position.h"
-#include "board_fixture.h"
 #include "eval/evaluate.h"
 #include "search/node_rules.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "search_root.h"
 
 namespace search_fixture {
 
-inline void set_root(const std::string& fen) {
-    tt_clear();
-    reset_history_table();
-    clear_eval_cache();
-    clear_gain_table();
-    board_fixture::set_position(fen);
-    ply_stack[ROOT_RECORD] = ply_stack[0];
-    std::memset(&ply_stack[0], 0, sizeof(PlyState));
-    position.ply_state = &ply_stack[ROOT_RECORD];
-    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
-}
+// The FEN as the root of a search, the search tables cleared.
+inline void set_root(const std::string& fen) { search_root::set_root(fen); }
 
 enum class Node { QSearch, QSearchCheck, QSearchPv, QSearchPvCheck, Cut, All, Low };
 
@@ -70,35 +58,7 @@ inline Score run_pv(Node n, Score alpha, Score beta, int depth) {
                                   : run_for<Black>(n, alpha, beta, depth);
 }
 
-inline std::string swap_case(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
-
 // Ranks in reverse order and colours swapped: the same game for the other side.
-inline std::string mirrored_fen(const std::string& fen) {
-    char placement[100] = "", side[4] = "w", castling[8] = "-", ep[4] = "-";
-    int halfmove = 0, fullmove = 1;
-    std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d %d", placement, side, castling, ep, &halfmove,
-                &fullmove);
-    std::string ranks, rank;
-    for (const char* c = placement;; ++c) {
-        if (*c != '/' && *c != 0) {
-            rank += *c;
-            continue;
-        }
-        ranks = ranks.empty() ? rank : rank + "/" + ranks;
-        rank.clear();
-        if (*c == 0) break;
-    }
-    std::string square = ep;
-    if (square != "-") square[1] = char('1' + '8' - square[1]);
-    return swap_case(ranks) + (side[0] == 'w' ? " b " : " w ") + swap_case(castling) + " " +
-           square + " " + std::to_string(halfmove) + " " + std::to_string(fullmove);
-}
+inline std::string mirrored_fen(const std::string& fen) { return search_root::mirror_fen(fen); }
 
 } // namespace search_fixture

@@ -261,6 +261,31 @@ TEST_P(NonPvSearch, DeepSearchesLeaveThePositionAsTheyFoundIt) {
     }
 }
 
+TEST_P(NonPvSearch, PassedPawnsForTheExtensionsLookAtTheSquaresAhead) {
+    const struct {
+        const char* fen; // the White pawn on e5, a5 or h5
+        Square pawn;
+        bool passed;
+    } cases[] = {
+        {"4k3/8/8/4P3/8/8/8/4K3 w - - 0 1", E5, true},
+        {"4k3/8/3p4/4P3/8/8/8/4K3 w - - 0 1", E5, false}, // beside, in front
+        {"4k3/4p3/8/4P3/8/8/8/4K3 w - - 0 1", E5, false}, // same file
+        {"4k3/8/8/4P3/5p2/8/8/4K3 w - - 0 1", E5, true},  // beside, behind
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", E5, true},   // level with it
+        {"4k3/8/6p1/4P3/8/8/8/4K3 w - - 0 1", E5, true},  // two files away
+        {"4k3/8/1p6/P7/8/8/8/4K3 w - - 0 1", A5, false},
+        {"4k3/8/7p/P7/8/8/8/4K3 w - - 0 1", A5, true}, // no wrap to the h-file
+        {"4k3/6p1/8/7P/8/8/8/4K3 w - - 0 1", H5, false},
+        {"4k3/8/p7/7P/8/8/8/4K3 w - - 0 1", H5, true}, // no wrap to the a-file
+    };
+    for (const auto& c : cases) {
+        root(c.fen);
+        const bool passed =
+            GetParam() ? is_passed_pawn<Black>(c.pawn ^ 56) : is_passed_pawn<White>(c.pawn);
+        EXPECT_EQ(passed, c.passed) << c.fen;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSides, NonPvSearch, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param_info) {
                              return param_info.param ? std::string("Black") : std::string("White");

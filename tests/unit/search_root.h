@@ -65,7 +65,7 @@ inline Score pv(Score alpha, Score beta, int depth) {
 }
 
 // The move the node left in its move slot.
-inline Move slot_move() { return (position.ply_state + 1)->move; }
+inline Move slot_move() { return next_move_slot(); }
 
 // Makes a move below the current node the way a parent node does: make,
 // then evaluate the new position without bounds.

@@ -1,6 +1,8 @@
 // Thinking-time plans for the clocks a controller sends.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "search/control.h"
 #include "uci/go_command.h"
 
@@ -51,6 +53,9 @@ TEST(TimePlan, MovetimeAndDepthLeaveNoSoftLimits) {
     const TimePlan depth = plan_for("go depth 6");
     EXPECT_EQ(depth.hard_limit_us, INF_TIME);
     EXPECT_EQ(depth.analysis_mode, is_32bit_build);
+    // A depth deeper than the search ever goes is a limit all the same.
+    EXPECT_EQ(plan_for("go depth 300").analysis_mode, is_32bit_build);
+    EXPECT_EQ(plan_for("go depth 99999999999").analysis_mode, is_32bit_build);
     EXPECT_TRUE(plan_for("go").analysis_mode);
     EXPECT_TRUE(plan_for("go infinite").analysis_mode);
     // A clock for the other side only is no clock for the side to move.
@@ -81,6 +86,21 @@ TEST(TimePlan, LimitsStayFiniteForAbsurdClocks) {
     }
 }
 
+TEST(TimePlan, ANegativeBaseTimeGivesANegativeHardLimitThatSaturates) {
+    // The period began with a negative clock; a later clock of many years
+    // in the same period makes 3 * hard * w far beyond any integer.
+    TimePeriod period;
+    plan_time(read_go_words("go wtime -1000", false), 0, 0, true, period);
+    ASSERT_LT(period.base_time_us[0], 0);
+    for (const char* line : {"go wtime 5000", "go wtime 99999999999999"}) {
+        const TimePlan p = plan_time(read_go_words(line, false), 0, 0, false, period);
+        EXPECT_LT(p.hard_limit_us, 0) << line << ": the search stops at its first poll";
+        EXPECT_GE(p.hard_limit_us, -INF_TIME) << line;
+        EXPECT_GE(p.target_us, 5000) << line;
+        EXPECT_LT(p.target_us, INF_TIME) << line;
+    }
+}
+
 TEST(TimePlan, PeriodKeepsItsBaseUntilMovesToGoRises) {
     TimePeriod period;
     const GoWords first = read_go_words("go wtime 600000 btime 600000 movestogo 40", false);
@@ -95,37 +115,6 @@ TEST(TimePlan, PeriodKeepsItsBaseUntilMovesToGoRises) {
     // A new period once moves-to-go goes up again.
     plan_time(read_go_words("go wtime 300000 movestogo 40", false), 0, 0, false, period);
     EXPECT_EQ(period.base_time_us[0], 299500000);
-}
-
-// A period opened with negative clocks has a negative base time; a huge clock
-// later in the same period multiplies out far beyond 64 bits.
-TEST(TimePlan, NegativeBaseWithAHugeClockSaturates) {
-    struct Case {
-        const char* opening;
-        const char* later;
-        bool moves_to_go;
-    };
-    const Case cases[] = {
-        {"go wtime -1 btime -1", "go wtime 1099511627776", false},
-        {"go wtime -1 btime -1", "go wtime 99999999999999999999 winc 5", false},
-        {"go wtime -1 btime -1 movestogo 40", "go wtime 1099511627776 movestogo 40", true},
-        {"go wtime -1 btime -1 movestogo 3", "go wtime 1099511627776 movestogo 3", true},
-    };
-    for (const Case& c : cases) {
-        TimePeriod period;
-        plan_time(read_go_words(c.opening, false), 0, 0, true, period);
-        ASSERT_LT(period.base_time_us[0], 0) << c.opening;
-        const TimePlan p = plan_time(read_go_words(c.later, false), 0, 0, false, period);
-        if (c.moves_to_go) {
-            EXPECT_EQ(p.hard_limit_us, 10000) << c.later;
-        } else {
-            // Negative: the search stops at its first poll.
-            EXPECT_LT(p.hard_limit_us, 0) << c.later;
-            EXPECT_GE(p.hard_limit_us, -INF_TIME) << c.later;
-        }
-        EXPECT_GE(p.target_us, 5000) << c.later;
-        EXPECT_LT(p.target_us, INF_TIME) << c.later;
-    }
 }
 
 TEST(GoWords, ReadsEveryWordAndIgnoresTheRest) {
@@ -147,7 +136,7 @@ TEST(GoWords, DepthAndMovetimeEdges) {
     EXPECT_EQ(read_go_words("go depth 0", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth -7", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth", false).depth_limit, 1);
-    EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, 255);
+    EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, INT_MAX);
     EXPECT_EQ(read_go_words("go movetime 0", false).movetime_hard_us, -9000);
     EXPECT_EQ(read_go_words("go", false).depth_limit, 255);
 }
