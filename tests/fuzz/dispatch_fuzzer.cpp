@@ -4,6 +4,8 @@
 // so that a search started by it reads them through its polls, exactly as it
 // would read lines a controller had already sent. The search is bounded by a
 // node budget checked at each poll, on top of the go command's own limits.
+// Every bestmove must name a legal move of the searched position (none only
+// when it has none), and its ponder move a legal reply.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,11 +14,16 @@
 #include <vector>
 
 #include "board/hooks.h"
+#include "board/make.h"
 #include "board/position.h"
+#include "eval/attack_sets.h"
 #include "fuzz_support.h"
+#include "movegen/perft.h"
 #include "platform/platform.h"
 #include "search/control.h"
+#include "search/driver.h"
 #include "uci/command_loop.h"
+#include "uci/move_list.h"
 #include "uci/output.h"
 #include "uci/setup_position.h"
 #include "uci/text.h"
@@ -35,6 +42,34 @@ int input_writer = -1;
 void bounded_check_time(int a) {
     if (searching && total_nodes() > NODE_BUDGET) stop_search();
     check_time(a);
+}
+
+// A generated move of the side to move that does not leave its king
+// attacked; the move is played when it is legal.
+bool play_if_legal(Move move) {
+    compute_attacks();
+    if (move == 0 || find_generated_move(move) != move) return false;
+    make_move(move);
+    compute_attacks();
+    if (!side_not_to_move_in_check()) return true;
+    unmake_move(move);
+    return false;
+}
+
+// Called by the driver with the position back at the root.
+void checked_bestmove() {
+    if (best_move == 0) {
+        fuzz_check(perft(1) == 0, "bestmove NULL with a legal move at the root");
+    } else {
+        fuzz_check(play_if_legal(best_move), "bestmove is a legal move");
+        if (ponder_move != 0) {
+            fuzz_check(play_if_legal(ponder_move), "ponder move is a legal reply");
+            unmake_move(ponder_move);
+        }
+        unmake_move(best_move);
+    }
+    compute_attacks();
+    print_bestmove();
 }
 
 // Standard input becomes a pipe that only this harness writes to, and
@@ -107,6 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pipe_standard_input();
     install_search_report();
     search_report.check_time = bounded_check_time;
+    search_report.bestmove_line = checked_bestmove;
     input_poll = bounded_check_time;
     return 0;
 }
