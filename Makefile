@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize bench format clean
+.PHONY: all run test test-release test-sanitize bench fuzz format clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -52,8 +52,25 @@ selfplay: all
 	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
 		--fail-on-time-loss
 
+# A short run of every coverage-guided fuzzer (clang and libFuzzer), both
+# variants, from the seeds in tests/fuzz/corpus; what they learn stays in
+# $(FUZZ_BUILD)/corpus, and an input that fails is written to $(FUZZ_BUILD)/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZERS := position dispatch go_words
+
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_LIBFUZZER=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	set -e; for fuzzer in $(FUZZERS); do for bits in 64 32; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$fuzzer$$bits; \
+	  ./$(FUZZ_BUILD)/fuzz_$$fuzzer$$bits -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
+	    $(FUZZ_BUILD)/corpus/$$fuzzer$$bits tests/fuzz/corpus/$$fuzzer; \
+	done; done
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize $(FUZZ_BUILD)

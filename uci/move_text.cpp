@@ -37,10 +37,11 @@ Move move_from_text(std::string_view word) {
         PieceCode piece = position.piece_on[from];
         int distance = to > from ? to - from : from - to;
         if ((piece == W_KING || piece == B_KING) && distance == 2) move |= MOVE_CASTLE;
-        // A pawn going straight never takes en passant, even onto a square
-        // that a FEN has named without any double push behind it.
+        // En passant lands on an empty square, diagonally. A FEN may name a
+        // square no double push has left: a pawn going straight onto it, or
+        // taking a piece that stands on it, makes an ordinary move.
         if (to != 0 && to == current().ep_square && (piece & 7) == W_PAWN &&
-            file_of(from) != file_of(to))
+            file_of(from) != file_of(to) && position.piece_on[to] == EMPTY)
             move |= MOVE_EN_PASSANT;
     }
     if (word.size() == 5) move = Move(move + promotion_kind(word[4]));

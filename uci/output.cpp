@@ -43,7 +43,8 @@ unsigned cpuload(int64_t cpu_used_us, int64_t span_us) {
 // zeroes those above the root when the search starts.
 int selective_depth() {
     int n = 0;
-    while (1 + n < PLY_STACK_SIZE && ply_stack[1 + n].hash_key != 0) ++n;
+    while (1 + n < PLY_STACK_SIZE && ply_stack[1 + n].hash_key != 0)
+        ++n;
     return n;
 }
 
@@ -54,9 +55,11 @@ uint16_t pv_table_move(uint64_t key) {
     return 0;
 }
 
-// Walks the stored principal variation from the root, sets ponder_move and
-// puts the root back as it was.
+// Walks the stored principal variation from the root, sets ponder_move to
+// its second move (none for a line of one move: the reply of an earlier line
+// answers another move) and puts the root back as it was.
 std::string principal_variation() {
+    ponder_move = 0;
     if (best_move == 0) return "NULL";
     uint64_t visited[MAX_PV_MOVES + 1];
     int seen = 0;
@@ -73,7 +76,8 @@ std::string principal_variation() {
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const uint64_t key = current().hash_key;
         bool repeated = false;
-        for (int i = 0; i < seen; ++i) repeated |= visited[i] == key;
+        for (int i = 0; i < seen; ++i)
+            repeated |= visited[i] == key;
         if (repeated) break;
         visited[seen++] = key;
         next = pv_table_move(key);
@@ -81,7 +85,8 @@ std::string principal_variation() {
         text += ' ';
         text += text_of(next);
     }
-    while (made > 0) unmake_move(moves[--made]);
+    while (made > 0)
+        unmake_move(moves[--made]);
     return text;
 }
 

@@ -63,6 +63,11 @@ TEST(MoveList, WordsThatMatchNoGeneratedMoveAreSkipped) {
         {"fen 4k3/8/8/8/8/8/3P4/4K3 w - e3 0 1 moves d2e3 d2d4", "4k3/8/8/8/3P4/8/8/4K3"},
         // A push onto such a square is an ordinary push.
         {"fen 4k3/8/8/8/8/8/3PP3/4K3 w - e3 0 1 moves e2e3", "4k3/8/8/8/8/4P3/3P4/4K3"},
+        // A capture of a piece standing on such a square is an ordinary
+        // capture, promotions included.
+        {"fen 4k3/8/4n3/3P4/8/8/8/4K3 w - e6 0 1 moves d5e6", "4k3/8/4P3/8/8/8/8/4K3"},
+        {"fen r3k3/1P6/8/8/8/8/8/4K3 w - a8 0 1 moves b7a8q", "Q3k3/8/8/8/8/8/8/4K3"},
+        {"fen 4k3/8/8/8/8/8/6p1/4K2R b - h1 0 1 moves g2h1n", "4k3/8/8/8/8/8/8/4K2n"},
         // Extra blanks between the words.
         {"startpos   moves   e2e4    e7e5  ", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR"},
     };

@@ -62,6 +62,9 @@ TEST(MoveText, ReadsWordsWithTheirKind) {
         // Nor a pawn going straight, onto an en passant square no double push left.
         {"4k3/8/8/8/8/8/3PP3/4K3 w - e3 0 1", "e2e3", make_move_code(E2, E3)},
         {"4k3/8/8/8/8/8/3PP3/4K3 w - e3 0 1", "d2e3", make_move_code(D2, E3, MOVE_EN_PASSANT)},
+        // A pawn taking a piece that stands on the en passant square captures it.
+        {"4k3/8/4n3/3P4/8/8/8/4K3 w - e6 0 1", "d5e6", make_move_code(D5, E6)},
+        {"r3k3/1P6/8/8/8/8/8/4K3 w - a8 0 1", "b7a8q", make_move_code(B7, A8, MOVE_PROMO_QUEEN)},
         {castling, "b7b8q", make_move_code(B7, B8, MOVE_PROMO_QUEEN)},
         {castling, "b7b8r", make_move_code(B7, B8, MOVE_PROMO_ROOK)},
         {castling, "b7b8b", make_move_code(B7, B8, MOVE_PROMO_BISHOP)},

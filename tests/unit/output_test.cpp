@@ -108,6 +108,18 @@ TEST(PrincipalVariation, StopsAtAMoveThatIsNotValidThere) {
     EXPECT_EQ(ponder_move, 0);
 }
 
+TEST(PrincipalVariation, ThePonderMoveIsTheReplyOfTheLastLine) {
+    fresh_root({"e2e4", "e7e5"});
+    pv_line();
+    ASSERT_EQ(ponder_move, move_code("e7e5"));
+    // A new best move whose line has no stored reply: e7e5 answers another move.
+    forget_the_tree();
+    best_move = move_code("d2d4");
+    EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv d2d4\n");
+    EXPECT_EQ(ponder_move, 0);
+    EXPECT_EQ(output_of(print_bestmove), "bestmove d2d4 ponder NULL\n");
+}
+
 TEST(PrincipalVariation, WithoutABestMoveTheLineReadsNull) {
     fresh_root({"e2e4"});
     best_move = 0;

@@ -71,6 +71,29 @@ TEST(SearchPv, NoLegalMoveGivesStalemateOrMateAndStoresNothing) {
     }
 }
 
+// Nothing is stored for such a node, and a PV node without a hash move first
+// searches itself shallower, twice, at the same spot: the node must not
+// repeat that at every depth, or the deepest iterations never end.
+TEST(SearchPv, ANodeWithoutMovesEndsAtTheDeepestDepthToo) {
+    struct Case {
+        const char* fen;
+        Score score;
+    };
+    const Case cases[] = {
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},     // stalemate
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", -MATE}, // mated
+    };
+    for (const Case& c : cases) {
+        for (bool mirrored : {false, true}) {
+            const std::string fen = mirrored ? mirror_fen(c.fen) : c.fen;
+            set_root(fen);
+            EXPECT_EQ(c.score, pv(-MATE, MATE, 250)) << fen;
+            EXPECT_EQ(0, slot_move()) << fen;
+            EXPECT_EQ(nullptr, find_entry(current().hash_key)) << fen;
+        }
+    }
+}
+
 TEST(SearchPv, FiftyMoveRuleDrawsFromTheHundredthHalfMove) {
     // White can win the rook at once; Black is mated in the second case.
     for (bool mirrored : {false, true}) {
