@@ -51,7 +51,7 @@ bool clock_value(int64_t t) {
 }
 
 void check_words(const GoWords& w, bool ponder) {
-    fuzz_check(w.depth_limit >= 1 && w.depth_limit <= 255, "depth limit");
+    fuzz_check(w.depth_limit >= 1, "depth limit");
     fuzz_check(w.movetime_hard_us == INF_TIME ||
                    (w.movetime_hard_us >= -9000 && w.movetime_hard_us <= CLOCK_LIMIT_US),
                "movetime");

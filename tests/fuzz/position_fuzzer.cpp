@@ -1,7 +1,11 @@
 // The position command on any text: the set-up and the move list keep the
 // board consistent, and a searchable result supports the evaluation, the
-// generators and make/unmake two plies deep without leaving a trace.
+// generators and make/unmake two plies deep without leaving a trace. Where
+// the rules of chess say plainly what the moves are, the generators give
+// exactly the legal moves a slow square-by-square walk finds.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "board/position.h"
 #include "eval/attack_sets.h"
@@ -12,6 +16,8 @@
 #include "uci/move_text.h"
 #include "uci/position_command.h"
 #include "uci/setup_position.h"
+// The test suite's slow walk, built on the piece array only.
+#include "tests/unit/board_mover.h"
 
 namespace {
 
@@ -47,6 +53,31 @@ void check_move_texts(const std::vector<DivideEntry>& moves) {
     }
 }
 
+// A board the rules of chess speak about plainly: no pawn on the first or
+// last rank, and an en passant square only behind a pawn that has just
+// made its double push (both squares it crossed empty). Castling rights
+// without their pieces at home are fine: no side may then castle.
+bool ordinary_position() {
+    if ((position.bitboards[W_PAWN] | position.bitboards[B_PAWN]) & 0xff000000000000ffULL)
+        return false;
+    const Square ep = current().ep_square;
+    if (ep == 0) return true;
+    const bool white = position.white_to_move;
+    if (rank_of(ep) != (white ? 5 : 2)) return false;
+    const Square pushed = white ? ep - 8 : ep + 8, origin = white ? ep + 8 : ep - 8;
+    return position.piece_on[pushed] == (white ? B_PAWN : W_PAWN) &&
+           position.piece_on[ep] == EMPTY && position.piece_on[origin] == EMPTY;
+}
+
+void check_against_the_walk(const std::vector<DivideEntry>& moves) {
+    std::vector<Move> engine, walk = board_mover::legal_moves();
+    for (const DivideEntry& entry : moves)
+        engine.push_back(entry.move);
+    std::sort(engine.begin(), engine.end());
+    std::sort(walk.begin(), walk.end());
+    fuzz_check(engine == walk, "legal moves as the slow walk finds them");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -74,6 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The last child's pinner tables are still in place: the root's back first.
     compute_attacks();
     check_move_texts(moves);
+    if (ordinary_position()) {
+        const std::vector<DivideEntry> roots = divide(1);
+        check_against_the_walk(roots);
+        compute_attacks();
+    }
     check_board();
     return 0;
 }
