@@ -32,8 +32,8 @@ Bitboard step_bit(Square s, int step) { return step_on_board(s, step) ? square_b
 
 // Knight jumps are two king steps; the first must stay on the board too.
 Bitboard knight_jumps(Square s) {
-    constexpr int legs[8][2] = {{8, 7}, {8, 9}, {-8, -7}, {-8, -9},
-                                {1, 9}, {1, -7}, {-1, 7}, {-1, -9}};
+    constexpr int legs[8][2] = {{8, 7}, {8, 9},  {-8, -7}, {-8, -9},
+                                {1, 9}, {1, -7}, {-1, 7},  {-1, -9}};
     Bitboard jumps = 0;
     for (const auto& leg : legs)
         if (step_on_board(s, leg[0]) && step_on_board(s + leg[0], leg[1]))
@@ -56,7 +56,8 @@ void init_steps() {
     constexpr int king_steps[8] = {-9, -8, -7, -1, 1, 7, 8, 9};
     for (Square s = 0; s < 64; ++s) {
         king_attacks[s] = 0;
-        for (int step : king_steps) king_attacks[s] |= step_bit(s, step);
+        for (int step : king_steps)
+            king_attacks[s] |= step_bit(s, step);
         knight_attacks[s] = knight_jumps(s);
         step_up_left[s] = step_bit(s, 7);
         step_up_right[s] = step_bit(s, 9);
@@ -90,7 +91,8 @@ uint8_t shared_line(Square a, Square b) {
 
 void init_line_types() {
     for (Square a = 0; a < 64; ++a)
-        for (Square b = 0; b < 64; ++b) line_type[a][b] = shared_line(a, b);
+        for (Square b = 0; b < 64; ++b)
+            line_type[a][b] = shared_line(a, b);
 }
 
 constexpr int sign(int x) { return (x > 0) - (x < 0); }
@@ -107,7 +109,8 @@ void init_check_tables() {
             Bitboard escape = king_attacks[king];
             if (line_type[king][checker] != LINE_NONE) {
                 const int step = step_towards(checker, king);
-                for (Square s = checker + step; s != king; s += step) block |= square_bit[s];
+                for (Square s = checker + step; s != king; s += step)
+                    block |= square_bit[s];
                 // The king cannot step along the checking line, away or towards.
                 escape &= ~(step_bit(king, step) | step_bit(king, -step));
             }

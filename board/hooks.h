@@ -12,9 +12,9 @@ extern InputPoll input_poll;
 // Buckets that make prefetches for the position it creates.
 struct PrefetchTargets {
     const unsigned char* trans_table = nullptr; // 16-byte entries
-    uint64_t trans_mask = 0;                     // entry index mask (tt_mask)
+    uint64_t trans_mask = 0;                    // entry index mask (tt_mask)
     const unsigned char* pawn_hash = nullptr;
-    uint64_t pawn_mask = 0;                      // entry index mask
+    uint64_t pawn_mask = 0; // entry index mask
     uint64_t pawn_entry_size = 0;
 };
 extern PrefetchTargets prefetch_targets;

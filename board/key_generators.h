@@ -16,7 +16,8 @@ struct KeyLcg {
     // Four draws, sixteen low bits of each, highest first.
     uint64_t key() {
         uint64_t k = 0;
-        for (int i = 0; i < 4; ++i) k = (k << 16) | (draw() & 0xffff);
+        for (int i = 0; i < 4; ++i)
+            k = (k << 16) | (draw() & 0xffff);
         return k;
     }
 };
@@ -30,7 +31,8 @@ struct KeyTwister {
 
     explicit KeyTwister(uint32_t seed = 0x934b29cfu) {
         state[N - 1] = seed;
-        for (int i = N - 2; i >= 0; --i) state[i] = 69069u * state[i + 1];
+        for (int i = N - 2; i >= 0; --i)
+            state[i] = 69069u * state[i + 1];
     }
 
     uint32_t draw() {

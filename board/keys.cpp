@@ -16,7 +16,8 @@ template <typename Generator>
 void draw_keys(Generator& random) {
     side_key = random.key();
     castle_keys[0] = 0;
-    for (int right : SINGLE_RIGHTS) castle_keys[right] = random.key();
+    for (int right : SINGLE_RIGHTS)
+        castle_keys[right] = random.key();
     // Combined rights: the XOR of their single rights, so a change of rights
     // is one XOR with castle_keys[old ^ new].
     for (int rights = 0; rights < 16; ++rights) {
@@ -27,8 +28,10 @@ void draw_keys(Generator& random) {
         castle_keys[rights] = k;
     }
     for (auto& row : piece_keys)
-        for (uint64_t& k : row) k = random.key();
-    for (uint64_t& k : ep_keys) k = random.key();
+        for (uint64_t& k : row)
+            k = random.key();
+    for (uint64_t& k : ep_keys)
+        k = random.key();
 }
 
 } // namespace

@@ -54,15 +54,15 @@ inline bool unmake_refused() {
 }
 
 // The half-move count stops at 255 instead of wrapping to a fresh count.
-inline void count_reversible(PlyState &next) { next.reversible += next.reversible != 255; }
+inline void count_reversible(PlyState& next) { next.reversible += next.reversible != 255; }
 
-inline void push_key(const PlyState &next) { key_history[++key_history_top] = next.hash_key; }
+inline void push_key(const PlyState& next) { key_history[++key_history_top] = next.hash_key; }
 
 // The new position's transposition-table bucket and, when the pawn key
 // changed, its pawn-hash entry: the evaluation and the table probe read them next.
-inline void prefetch_new_position(const PlyState &next, bool pawn_key_changed) {
+inline void prefetch_new_position(const PlyState& next, bool pawn_key_changed) {
     if constexpr (!is_32bit_build) {
-        const PrefetchTargets &t = prefetch_targets;
+        const PrefetchTargets& t = prefetch_targets;
         if (t.trans_table) prefetch(t.trans_table + (next.hash_key & t.trans_mask) * 16);
         if (pawn_key_changed && t.pawn_hash)
             prefetch(t.pawn_hash + (next.pawn_key & t.pawn_mask) * t.pawn_entry_size);
@@ -75,7 +75,7 @@ inline void prefetch_new_position(const PlyState &next, bool pawn_key_changed) {
 // The rook's hop of a castling move, given the king's destination (g1 or c1
 // from the mover's side). Its own toggle undoes it.
 template <Colour Us>
-inline void toggle_castling_rook(Square king_to, Square &rook_from, Square &rook_to) {
+inline void toggle_castling_rook(Square king_to, Square& rook_from, Square& rook_to) {
     using S = Side<Us>;
     const bool short_side = king_to == S::relative(G1);
     rook_from = short_side ? S::relative(H1) : S::relative(A1);
@@ -87,7 +87,8 @@ inline void toggle_castling_rook(Square king_to, Square &rook_from, Square &rook
     toggle_occupied(rook_to);
 }
 
-template <Colour Us> inline void make_castling_rook(Square king_to, PlyState &next) {
+template <Colour Us>
+inline void make_castling_rook(Square king_to, PlyState& next) {
     using S = Side<Us>;
     Square rook_from, rook_to;
     toggle_castling_rook<Us>(king_to, rook_from, rook_to);
@@ -98,7 +99,8 @@ template <Colour Us> inline void make_castling_rook(Square king_to, PlyState &ne
 }
 
 // The piece a promotion creates; a bishop takes the colour of its square.
-template <Colour Us> inline PieceCode promoted_piece(uint32_t kind, Square to) {
+template <Colour Us>
+inline PieceCode promoted_piece(uint32_t kind, Square to) {
     using S = Side<Us>;
     switch (kind) {
     case MOVE_PROMO_KNIGHT:
@@ -113,7 +115,8 @@ template <Colour Us> inline PieceCode promoted_piece(uint32_t kind, Square to) {
 }
 
 // Promotion: the pawn already stands on `to`; it becomes q.
-template <Colour Us> inline void make_promotion(uint32_t kind, Square to, PlyState &next) {
+template <Colour Us>
+inline void make_promotion(uint32_t kind, Square to, PlyState& next) {
     using S = Side<Us>;
     const PieceCode q = promoted_piece<Us>(kind, to);
     position.piece_on[to] = q;
@@ -135,7 +138,8 @@ template <Colour Us> inline void make_promotion(uint32_t kind, Square to, PlySta
     next.pawn_key ^= piece_keys[S::pawn][to];
 }
 
-template <Colour Us> inline void make_en_passant_capture(Square to, PlyState &next) {
+template <Colour Us>
+inline void make_en_passant_capture(Square to, PlyState& next) {
     using T = Side<Side<Us>::them>;
     const Square victim = to ^ 8; // one rank behind the destination
     position.bitboards[T::own_occupancy] ^= bit(victim);
@@ -150,7 +154,8 @@ template <Colour Us> inline void make_en_passant_capture(Square to, PlyState &ne
 
 // A double push leaves an en passant square only when an enemy pawn stands
 // beside the destination and could use it.
-template <Colour Us> inline void make_double_push(Square from, Square to, PlyState &next) {
+template <Colour Us>
+inline void make_double_push(Square from, Square to, PlyState& next) {
     using T = Side<Side<Us>::them>;
     constexpr Bitboard not_a_file = ~0x0101010101010101ULL, not_h_file = ~0x8080808080808080ULL;
     const Bitboard beside = ((bit(to) << 1) & not_a_file) | ((bit(to) >> 1) & not_h_file);
@@ -160,7 +165,8 @@ template <Colour Us> inline void make_double_push(Square from, Square to, PlySta
     }
 }
 
-template <Colour Us> void make(Move move) {
+template <Colour Us>
+void make(Move move) {
     using S = Side<Us>;
     using T = Side<S::them>;
     // Only White polls the input, and before anything changes, so that an
@@ -178,8 +184,8 @@ template <Colour Us> void make(Move move) {
     const Square to = move_to(move), from = move_from(move);
     const uint32_t kind = move_kind(move);
     const PieceCode p = position.piece_on[from];
-    PlyState &cur = *position.ply_state;
-    PlyState &next = *(position.ply_state + 1);
+    PlyState& cur = *position.ply_state;
+    PlyState& next = *(position.ply_state + 1);
     std::memcpy(&next, &cur, MAKE_COPY_BYTES);
 
     const uint8_t rights = cur.castling & castle_mask[from] & castle_mask[to];
@@ -245,7 +251,8 @@ template <Colour Us> void make(Move move) {
     prefetch_new_position(next, next.pawn_key != cur.pawn_key);
 }
 
-template <Colour Us> void unmake(Move move) {
+template <Colour Us>
+void unmake(Move move) {
     using S = Side<Us>;
     using T = Side<S::them>;
     if (unmake_refused()) [[unlikely]]
@@ -253,7 +260,7 @@ template <Colour Us> void unmake(Move move) {
 
     const Square to = move_to(move), from = move_from(move);
     const uint32_t kind = move_kind(move);
-    const PlyState &cur = *position.ply_state;
+    const PlyState& cur = *position.ply_state;
     position.white_to_move ^= 1;
 
     PieceCode p = position.piece_on[to];
@@ -329,8 +336,8 @@ void make_null_move() {
         ++refused_makes;
         return;
     }
-    PlyState &cur = *position.ply_state;
-    PlyState &next = *(position.ply_state + 1);
+    PlyState& cur = *position.ply_state;
+    PlyState& next = *(position.ply_state + 1);
     cur.saved_flags = cur.material_flags;
     std::memcpy(&next, &cur, NULL_COPY_BYTES);
     position.ply_state = &next;
@@ -355,7 +362,7 @@ void undo_null_move() {
         return;
     position.ply_state -= 1;
     position.white_to_move ^= 1;
-    PlyState &cur = *position.ply_state;
+    PlyState& cur = *position.ply_state;
     cur.material_flags = cur.saved_flags;
     key_history_top -= 1;
 }

@@ -15,5 +15,6 @@ int16_t gain_table[16][4096];
 
 void reset_history_table() {
     for (auto& row : history_table)
-        for (auto& entry : row) entry = HISTORY_RESET;
+        for (auto& entry : row)
+            entry = HISTORY_RESET;
 }

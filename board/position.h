@@ -77,8 +77,8 @@ extern PackedScore piece_square[16][64];
 
 // Added to material_index when a piece of the code enters the board.
 inline constexpr uint32_t material_increment[16] = {
-    0,        0x144000, 0x24001, 0, 0x2401, 0x4801, 0x403, 0x106,
-    0,        0xb64000, 0x6c001, 0, 0x9001, 0x12001, 0xc03, 0x206,
+    0, 0x144000, 0x24001, 0, 0x2401, 0x4801,  0x403, 0x106,
+    0, 0xb64000, 0x6c001, 0, 0x9001, 0x12001, 0xc03, 0x206,
 };
 inline constexpr uint32_t MATERIAL_OUTSIDE_TABLE = 0x80000000u;
 

@@ -30,7 +30,8 @@ inline constexpr int ROOK_STEPS[4] = {8, 1, -8, -1};
 
 inline constexpr Bitboard walk_attacks(Square s, const int (&steps)[4], Bitboard occupancy) {
     Bitboard attacks = 0;
-    for (int step : steps) attacks |= ray_attacks(s, step, occupancy);
+    for (int step : steps)
+        attacks |= ray_attacks(s, step, occupancy);
     return attacks;
 }
 inline constexpr Bitboard walk_bishop_attacks(Square s, Bitboard occupancy) {

@@ -38,7 +38,8 @@ uint8_t a1h8_place(Square s) {
 
 Bitboard rotate(Bitboard occupancy, const uint8_t (&place)[64]) {
     Bitboard rotated = 0;
-    while (occupancy) rotated |= Bitboard(1) << place[pop_lsb(occupancy)];
+    while (occupancy)
+        rotated |= Bitboard(1) << place[pop_lsb(occupancy)];
     return rotated;
 }
 
@@ -48,7 +49,8 @@ Bitboard rotate(Bitboard occupancy, const uint8_t (&place)[64]) {
 void fill_table(Bitboard (&table)[64][64], const uint8_t (&place)[64], const uint8_t (&shift)[64],
                 int step) {
     Square square_at_bit[64];
-    for (Square s = 0; s < 64; ++s) square_at_bit[place[s]] = s;
+    for (Square s = 0; s < 64; ++s)
+        square_at_bit[place[s]] = s;
     for (Square s = 0; s < 64; ++s)
         for (int index = 0; index < 64; ++index) {
             Bitboard occupancy = 0;

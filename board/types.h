@@ -11,9 +11,9 @@
 inline constexpr bool is_32bit_build = QUENDREL_32 != 0;
 
 using Bitboard = uint64_t;
-using Square = int;         // a1 = 0 ... h8 = 63
-using PieceCode = uint8_t;  // bit 3 is the colour
-using Move = uint16_t;      // to | from << 6 | kind << 12
+using Square = int;          // a1 = 0 ... h8 = 63
+using PieceCode = uint8_t;   // bit 3 is the colour
+using Move = uint16_t;       // to | from << 6 | kind << 12
 using ScoredMove = uint32_t; // move in bits 0..14, CHECK_FLAG, ordering score in 16..31
 using Score = int32_t;
 using PackedScore = int32_t; // opening * 65536 + ending
@@ -74,14 +74,70 @@ inline constexpr int rank_of(Square s) { return s >> 3; }
 inline constexpr Square square_at(int file, int rank) { return rank * 8 + file; }
 
 enum : Square {
-    A1 = 0, B1, C1, D1, E1, F1, G1, H1,
-    A2, B2, C2, D2, E2, F2, G2, H2,
-    A3, B3, C3, D3, E3, F3, G3, H3,
-    A4, B4, C4, D4, E4, F4, G4, H4,
-    A5, B5, C5, D5, E5, F5, G5, H5,
-    A6, B6, C6, D6, E6, F6, G6, H6,
-    A7, B7, C7, D7, E7, F7, G7, H7,
-    A8, B8, C8, D8, E8, F8, G8, H8,
+    A1 = 0,
+    B1,
+    C1,
+    D1,
+    E1,
+    F1,
+    G1,
+    H1,
+    A2,
+    B2,
+    C2,
+    D2,
+    E2,
+    F2,
+    G2,
+    H2,
+    A3,
+    B3,
+    C3,
+    D3,
+    E3,
+    F3,
+    G3,
+    H3,
+    A4,
+    B4,
+    C4,
+    D4,
+    E4,
+    F4,
+    G4,
+    H4,
+    A5,
+    B5,
+    C5,
+    D5,
+    E5,
+    F5,
+    G5,
+    H5,
+    A6,
+    B6,
+    C6,
+    D6,
+    E6,
+    F6,
+    G6,
+    H6,
+    A7,
+    B7,
+    C7,
+    D7,
+    E7,
+    F7,
+    G7,
+    H7,
+    A8,
+    B8,
+    C8,
+    D8,
+    E8,
+    F8,
+    G8,
+    H8,
 };
 
 // Scores and depths.

@@ -11,7 +11,8 @@ uint8_t black_pinner_square[64];
 
 namespace {
 
-template <int Offset> constexpr Bitboard shifted(Bitboard b) {
+template <int Offset>
+constexpr Bitboard shifted(Bitboard b) {
     if constexpr (Offset > 0)
         return b << Offset;
     else
@@ -21,15 +22,16 @@ template <int Offset> constexpr Bitboard shifted(Bitboard b) {
 constexpr Bitboard A_FILE = 0x0101010101010101ULL;
 constexpr Bitboard H_FILE = 0x8080808080808080ULL;
 
-template <Colour Us> void add_piece_attacks(PlyState &st) {
+template <Colour Us>
+void add_piece_attacks(PlyState& st) {
     using S = Side<Us>;
     const Square king = S::their_king_square();
     const Bitboard king_bit = bit(king);
     const Bitboard king_diagonals = bishop_attacks(king);
     const Bitboard king_orthogonals = rook_attacks(king);
-    Bitboard &attacks = S::attacks(st);
-    Bitboard &checkers = S::their_king_checkers(st);
-    const Bitboard *pieces = position.bitboards;
+    Bitboard& attacks = S::attacks(st);
+    Bitboard& checkers = S::their_king_checkers(st);
+    const Bitboard* pieces = position.bitboards;
 
     for (Bitboard b = pieces[S::knight]; b;) {
         const Square s = pop_lsb(b);
@@ -78,7 +80,8 @@ void start_with_king(PlyState& st) {
     S::discoverers(st) = 0;
 }
 
-template <Colour Us> void add_pawn_attacks(PlyState &st) {
+template <Colour Us>
+void add_pawn_attacks(PlyState& st) {
     using S = Side<Us>;
     const Bitboard pawns = position.bitboards[S::pawn];
     S::attacks(st) |=
@@ -91,7 +94,7 @@ template <Colour Us> void add_pawn_attacks(PlyState &st) {
 } // namespace
 
 void compute_attacks() {
-    PlyState &st = current();
+    PlyState& st = current();
     start_with_king<White>(st);
     start_with_king<Black>(st);
     add_piece_attacks<White>(st);

@@ -34,8 +34,10 @@ int two_units(const Pieces& s, const Pieces& w) {
         if (s.bishops() == 2 && w.knights == 1) return 8;
         if (is_32bit_build && s.rooks == 1 && w.knights == 1) return 2;
         return 1;
-    case 2: return 1;
-    default: return 10;
+    case 2:
+        return 1;
+    default:
+        return 10;
     }
 }
 
@@ -67,8 +69,10 @@ int queen(const Pieces& w) {
         if (w.knights == 1) return 8; // bishop and knight
         return 7;                     // two bishops or a rook
     case 3:
-    case 4: return 1;
-    default: return 10;
+    case 4:
+        return 1;
+    default:
+        return 10;
     }
 }
 
@@ -80,10 +84,14 @@ int rook_and_two_minors(const Pieces& w) {
 
 int two_rooks(const Pieces& w) {
     switch (w.units()) {
-    case 2: return w.rooks == 1 ? 10 : 7;
-    case 3: return 2;
-    case 4: return 1;
-    default: return 10;
+    case 2:
+        return w.rooks == 1 ? 10 : 7;
+    case 3:
+        return 2;
+    case 4:
+        return 1;
+    default:
+        return 10;
     }
 }
 
@@ -162,14 +170,22 @@ int six_units(const Pieces& s, const Pieces& w) {
 
 int without_pawn(const Pieces& s, const Pieces& w) {
     switch (s.units()) {
-    case 0: return 10;
-    case 1: return 0; // a lone minor never wins
-    case 2: return two_units(s, w);
-    case 3: return s.rooks ? rook_and_minor(s, w) : three_minors(s, w);
-    case 4: return four_units(s, w);
-    case 5: return five_units(s, w);
-    case 6: return six_units(s, w);
-    default: return by_weight_difference(s.weight() - w.weight());
+    case 0:
+        return 10;
+    case 1:
+        return 0; // a lone minor never wins
+    case 2:
+        return two_units(s, w);
+    case 3:
+        return s.rooks ? rook_and_minor(s, w) : three_minors(s, w);
+    case 4:
+        return four_units(s, w);
+    case 5:
+        return five_units(s, w);
+    case 6:
+        return six_units(s, w);
+    default:
+        return by_weight_difference(s.weight() - w.weight());
     }
 }
 

@@ -58,8 +58,7 @@ int material_scale(const SideMaterial& w, const SideMaterial& b) {
     if (w.only_knights(1) && b.only_knights(1)) return 128 + max_pawns;
     if (w.is(1, 0, 0) && b.is(1, 0, 0)) return 112 + max_pawns;
     if (w.is(0, 1, 0) && b.is(0, 1, 0)) return 96 + 2 * max_pawns;
-    if (w.is(0, 1, 1) && b.is(0, 1, 1) && w.bishops() == 1 && b.bishops() == 1 &&
-        opposite_bishops)
+    if (w.is(0, 1, 1) && b.is(0, 1, 1) && w.bishops() == 1 && b.bishops() == 1 && opposite_bishops)
         return 112 + max_pawns;
     if (!w.has_piece() && !b.has_piece()) return 192 - 8 * max_pawns;
     if (w.only_bishops(1) && b.only_bishops(1))
@@ -96,8 +95,8 @@ uint8_t material_flags(const SideMaterial& w, const SideMaterial& b) {
     if (null_move_allowed(b, w, b)) flags |= MAT_BLACK_HAS_PIECES;
     if (w.lone_minor()) flags |= MAT_WHITE_LONE_MINOR;
     if (b.lone_minor()) flags |= MAT_BLACK_LONE_MINOR;
-    if (w.pawns + b.pawns == 0 && ((bishop_knight_only(w) && !b.has_piece()) ||
-                                   (bishop_knight_only(b) && !w.has_piece())))
+    if (w.pawns + b.pawns == 0 &&
+        ((bishop_knight_only(w) && !b.has_piece()) || (bishop_knight_only(b) && !w.has_piece())))
         flags |= MAT_KBNK;
     return flags;
 }

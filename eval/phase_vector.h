@@ -23,7 +23,8 @@ struct PhaseVector {
 // base * numerator / denominator in every lane, truncating.
 constexpr PhaseVector scaled(const PhaseVector& base, int numerator, int denominator) {
     PhaseVector v{};
-    for (int i = 0; i < 4; ++i) v.lane[i] = int16_t(base.lane[i] * numerator / denominator);
+    for (int i = 0; i < 4; ++i)
+        v.lane[i] = int16_t(base.lane[i] * numerator / denominator);
     return v;
 }
 

@@ -9,7 +9,7 @@ namespace {
 using Line = int[8];
 
 struct Coordinates {
-    int f, r;  // file and rank
+    int f, r;   // file and rank
     int d1, d2; // distance from the a1-h8 and from the h1-a8 diagonal
     explicit Coordinates(Square s)
         : f(file_of(s)), r(rank_of(s)), d1(std::abs(f - r)), d2(std::abs(f + r - 7)) {}
@@ -35,8 +35,8 @@ PackedScore knight(const Coordinates& c) {
     // A knight in a far corner is nearly out of play.
     const bool far_corner = c.r == 7 && (c.f == 0 || c.f == 7);
     const int opening = far_corner ? -120 : opening_rank[c.r] + opening_file[c.f];
-    const int ending = ending_diagonal[c.d1] + ending_diagonal[c.d2] + ending_rank[c.r] +
-                       ending_file[c.f];
+    const int ending =
+        ending_diagonal[c.d1] + ending_diagonal[c.d2] + ending_rank[c.r] + ending_file[c.f];
     return pack(opening, ending);
 }
 
@@ -71,23 +71,30 @@ PackedScore king(const Coordinates& c) {
     constexpr Line ending_diagonal = {2, 0, -2, -5, -8, -12, -20, -30};
     constexpr Line ending_rank = {-30, -5, 0, 5, 10, 5, 0, -10};
     constexpr Line ending_file = {-15, 0, 10, 15, 15, 10, 0, -15};
-    return pack(opening_rank[c.r] + opening_file[c.f],
-                ending_diagonal[c.d1] + ending_diagonal[c.d2] + ending_rank[c.r] +
-                    ending_file[c.f]);
+    return pack(opening_rank[c.r] + opening_file[c.f], ending_diagonal[c.d1] +
+                                                           ending_diagonal[c.d2] +
+                                                           ending_rank[c.r] + ending_file[c.f]);
 }
 
 // The formula of a White piece kind; both bishop codes share one.
 PackedScore white_piece_square(PieceCode piece, Square s) {
     const Coordinates c(s);
     switch (piece) {
-    case W_PAWN: return pawn(c);
-    case W_KNIGHT: return knight(c);
+    case W_PAWN:
+        return pawn(c);
+    case W_KNIGHT:
+        return knight(c);
     case W_LIGHT_BISHOP:
-    case W_DARK_BISHOP: return bishop(c);
-    case W_ROOK: return rook(c);
-    case W_QUEEN: return queen(c);
-    case W_KING: return king(c);
-    default: return 0;
+    case W_DARK_BISHOP:
+        return bishop(c);
+    case W_ROOK:
+        return rook(c);
+    case W_QUEEN:
+        return queen(c);
+    case W_KING:
+        return king(c);
+    default:
+        return 0;
     }
 }
 
@@ -96,9 +103,12 @@ PackedScore white_piece_square(PieceCode piece, Square s) {
 void init_piece_square_tables() {
     constexpr PieceCode order[] = {W_PAWN, W_KNIGHT, W_LIGHT_BISHOP, W_DARK_BISHOP,
                                    W_ROOK, W_QUEEN,  W_KING};
-    for (Square s = 0; s < 64; ++s) piece_square[EMPTY][s] = piece_square[BLACK_BIT][s] = 0;
+    for (Square s = 0; s < 64; ++s)
+        piece_square[EMPTY][s] = piece_square[BLACK_BIT][s] = 0;
     for (PieceCode p : order)
-        for (Square s = 0; s < 64; ++s) piece_square[p][s] = white_piece_square(p, s);
+        for (Square s = 0; s < 64; ++s)
+            piece_square[p][s] = white_piece_square(p, s);
     for (PieceCode p : order)
-        for (Square s = 0; s < 64; ++s) piece_square[p | BLACK_BIT][s] = -piece_square[p][s ^ 56];
+        for (Square s = 0; s < 64; ++s)
+            piece_square[p | BLACK_BIT][s] = -piece_square[p][s ^ 56];
 }

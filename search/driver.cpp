@@ -105,7 +105,8 @@ void rebuild_key_history() {
     const int root = ply_index();
     const int first = root >= KEPT_GAME_RECORDS ? root - KEPT_GAME_RECORDS + 1 : 0;
     key_history_top = -1;
-    for (int i = first; i <= root; ++i) key_history[++key_history_top] = ply_stack[i].hash_key;
+    for (int i = first; i <= root; ++i)
+        key_history[++key_history_top] = ply_stack[i].hash_key;
     if (!analysis_mode) return;
     // In analysis only positions that have already repeated in the game count.
     for (int i = 0; i < key_history_top; ++i) {

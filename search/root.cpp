@@ -11,11 +11,11 @@
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
+#include "movegen/side_dispatch.h"
 #include "platform/platform.h"
 #include "search/control.h"
-#include "search/search.h"
-#include "movegen/side_dispatch.h"
 #include "search/node_helpers.h"
+#include "search/search.h"
 
 ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
@@ -32,14 +32,16 @@ void insertion_sort_descending(ScoredMove* list, int n, ScoredMove mask) {
     for (int i = 1; i < n; ++i) {
         const ScoredMove entry = list[i];
         int j = i;
-        for (; j > 0 && (list[j - 1] & mask) < (entry & mask); --j) list[j] = list[j - 1];
+        for (; j > 0 && (list[j - 1] & mask) < (entry & mask); --j)
+            list[j] = list[j - 1];
         list[j] = entry;
     }
 }
 
 int count_moves() {
     int n = 0;
-    while (root_moves[n] != 0) ++n;
+    while (root_moves[n] != 0)
+        ++n;
     return n;
 }
 
@@ -55,8 +57,8 @@ void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
         const Score shown = v <= alpha ? alpha : v >= beta ? beta : v;
         search_report.pv_line(now_us() - search_start_us, alpha, shown, beta);
     } else {
-        const bool due = (depth <= 70 && target_us > 500000) ||
-                         (depth > 70 && target_us > 10000000);
+        const bool due =
+            (depth <= 70 && target_us > 500000) || (depth > 70 && target_us > 10000000);
         if (depth >= 19 && due) search_report.pv_line(now_us() - search_start_us, alpha, v, beta);
     }
 }
@@ -132,7 +134,8 @@ bool finish_root_moves(Move hash_move) {
         const PieceCode victim = position.piece_on[move_to(m)];
         if (victim != EMPTY) {
             const int attacker = root_piece_value[position.piece_on[move_from(m)]];
-            root_moves[i] |= 0xff000000u + (uint32_t(16 * root_piece_value[victim] - attacker) << 16);
+            root_moves[i] |=
+                0xff000000u + (uint32_t(16 * root_piece_value[victim] - attacker) << 16);
         }
         if (root_moves[i] == hash_move && hash_move != 0) root_moves[i] |= 0xffff0000u;
     }
@@ -150,7 +153,8 @@ Score root_search(Score alpha, Score beta, int depth) {
     const Score alpha_c = alpha > -MATE ? alpha : -MATE;
     alpha = alpha_c;
     if (9 <= depth && depth <= 70 && target_us > 500000) search_report.depth_line(depth / 2);
-    for (ScoredMove* e = root_moves; *e != 0; ++e) *e &= MOVE_MASK;
+    for (ScoredMove* e = root_moves; *e != 0; ++e)
+        *e &= MOVE_MASK;
     Score best = NO_SCORE;
     int i = 0;
     for (ScoredMove* e = root_moves; *e != 0; ++e) {

@@ -7,8 +7,8 @@
 // The words of one go command, times already in microseconds.
 struct GoWords {
     int depth_limit = 255;
-    int64_t movetime_hard_us;        // INF_TIME when absent
-    int64_t time_us[2];              // White, Black; INF_TIME when absent
+    int64_t movetime_hard_us; // INF_TIME when absent
+    int64_t time_us[2];       // White, Black; INF_TIME when absent
     int64_t increment_us[2] = {0, 0};
     int moves_to_go = 0;
     bool ponder = false;

@@ -13,7 +13,7 @@
 namespace {
 
 // The build's date in the form "Dec 22 2026 02:38:21".
-const char *build_stamp() { return __DATE__ " " __TIME__; }
+const char* build_stamp() { return __DATE__ " " __TIME__; }
 
 } // namespace
 

@@ -38,5 +38,6 @@ void check_time(int a) {
     if (since_start - last_info_time_us > 1000000) print_info_time(since_start);
     if (elapsed > hard_limit_us) stop_search();
     if ((a < 0 || a > 7) && soft_limit_passed(elapsed) && !may_extend()) stop_search();
-    while (input_waiting()) read_command();
+    while (input_waiting())
+        read_command();
 }

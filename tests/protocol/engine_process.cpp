@@ -143,7 +143,8 @@ std::string run_tool(const std::vector<std::string>& args, int* exit_status) {
     if (!p) return output;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        output.append(buf, n);
     const int status = pclose(p);
     if (exit_status && status != -1 && WIFEXITED(status)) *exit_status = WEXITSTATUS(status);
     return output;

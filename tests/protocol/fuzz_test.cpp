@@ -33,16 +33,27 @@ const char* const fens[] = {
 };
 
 class Generator {
-public:
+  public:
     explicit Generator(uint32_t seed) : random_(seed) {}
 
     int below(int n) { return int(random_() % uint32_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
 
     std::string number() {
-        static const char* const odd[] = {"0", "-1", "1", "-0", "+5", "99999999999999999999999",
-                                          "-99999999999999999999", "2147483648", "4294967296",
-                                          "9223372036854775807", "12abc", "", "0x10", " 7"};
+        static const char* const odd[] = {"0",
+                                          "-1",
+                                          "1",
+                                          "-0",
+                                          "+5",
+                                          "99999999999999999999999",
+                                          "-99999999999999999999",
+                                          "2147483648",
+                                          "4294967296",
+                                          "9223372036854775807",
+                                          "12abc",
+                                          "",
+                                          "0x10",
+                                          " 7"};
         if (chance(40)) return odd[below(int(std::size(odd)))];
         return std::to_string(below(chance(50) ? 100 : 100000));
     }
@@ -76,11 +87,17 @@ public:
         if (chance(50)) return f;
         // Break it: cut, garble or stretch a piece of it.
         switch (below(5)) {
-        case 0: return f.substr(0, size_t(below(int(f.size()) + 1)));
-        case 1: f[size_t(below(int(f.size())))] = char(' ' + below(95)); return f;
-        case 2: return f + " " + junk(below(20));
-        case 3: return std::string(size_t(below(300)), "pK8/"[below(4)]) + " w - - 0 1";
-        default: return "8/8/8/8/8/8/8/8 " + std::string(chance(50) ? "w" : "b") + " KQkq e3 0 1";
+        case 0:
+            return f.substr(0, size_t(below(int(f.size()) + 1)));
+        case 1:
+            f[size_t(below(int(f.size())))] = char(' ' + below(95));
+            return f;
+        case 2:
+            return f + " " + junk(below(20));
+        case 3:
+            return std::string(size_t(below(300)), "pK8/"[below(4)]) + " w - - 0 1";
+        default:
+            return "8/8/8/8/8/8/8/8 " + std::string(chance(50) ? "w" : "b") + " KQkq e3 0 1";
         }
     }
 
@@ -105,10 +122,11 @@ public:
     }
 
     std::string setoption() {
-        static const char* const names[] = {"Hash", "Ponder", "Move on Ponderhit", "hash", "Foo",
-                                            "", "Hash value"};
-        static const char* const values[] = {"true", "false", "yes", "0", "1", "Never", "Always",
-                                             "Sometimes", "4", "16", "3", "16385", "TRUE", ""};
+        static const char* const names[] = {"Hash", "Ponder", "Move on Ponderhit", "hash",
+                                            "Foo",  "",       "Hash value"};
+        static const char* const values[] = {"true",  "false",  "yes",       "0", "1",
+                                             "Never", "Always", "Sometimes", "4", "16",
+                                             "3",     "16385",  "TRUE",      ""};
         std::string line = "setoption";
         if (chance(90)) line += std::string(" name ") + names[below(int(std::size(names)))];
         if (chance(90))
@@ -119,10 +137,11 @@ public:
 
     // A go with a depth or a time limit among odd extra words.
     std::string limited_go() {
-        static const char* const words[] = {"wtime", "btime", "winc", "binc", "movestogo",
+        static const char* const words[] = {"wtime",  "btime",    "winc",  "binc", "movestogo",
                                             "ponder", "infinite", "nodes", "mate", "searchmoves"};
         std::string line = "go";
-        for (int i = below(4); i > 0; --i) line += std::string(" ") + words[below(10)] + " " + number();
+        for (int i = below(4); i > 0; --i)
+            line += std::string(" ") + words[below(10)] + " " + number();
         if (chance(50))
             line += " depth " + std::to_string(below(5));
         else
@@ -132,16 +151,26 @@ public:
 
     std::string idle_line() {
         switch (below(12)) {
-        case 0: return "uci";
-        case 1: return "ucinewgame";
-        case 2: return setoption();
-        case 3: return "stop";
-        case 4: return "ponderhit";
-        case 5: return junk(below(80));
-        case 6: return std::string(size_t(70000 + below(70000)), 'a');
-        case 7: return "isready ";
-        case 8: return "debug on";
-        default: return position();
+        case 0:
+            return "uci";
+        case 1:
+            return "ucinewgame";
+        case 2:
+            return setoption();
+        case 3:
+            return "stop";
+        case 4:
+            return "ponderhit";
+        case 5:
+            return junk(below(80));
+        case 6:
+            return std::string(size_t(70000 + below(70000)), 'a');
+        case 7:
+            return "isready ";
+        case 8:
+            return "debug on";
+        default:
+            return position();
         }
     }
 
@@ -152,13 +181,16 @@ public:
     // dropped while it runs.
     std::string busy_line() {
         switch (below(4)) {
-        case 0: return junk(below(40));
-        case 1: return setoption();
-        default: return position();
+        case 0:
+            return junk(below(40));
+        case 1:
+            return setoption();
+        default:
+            return position();
         }
     }
 
-private:
+  private:
     std::mt19937 random_;
 };
 
@@ -168,7 +200,7 @@ int lines_to_send() {
 }
 
 class Fuzz : public EngineProcess {
-public:
+  public:
     Fuzz() : EngineProcess(engine_path()) {}
 
     void send(const std::string& line) {
@@ -187,15 +219,16 @@ public:
 
     std::vector<std::string> until(const std::string& prefix, std::chrono::milliseconds t) {
         auto lines = read_until(prefix, t);
-        for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, allowed_line)) << l;
+        for (const auto& l : lines)
+            EXPECT_TRUE(std::regex_match(l, allowed_line)) << l;
         return lines;
     }
 
-private:
+  private:
     std::array<std::string, 6> recent_;
     size_t next_ = 0;
 
-public:
+  public:
     // Everything written so far is checked; exactly `bestmoves` results came.
     void sync(int bestmoves) {
         send("isready");
@@ -203,7 +236,8 @@ public:
         ASSERT_FALSE(lines.empty());
         ASSERT_EQ(lines.back(), "readyok") << "engine silent";
         int seen = 0;
-        for (const auto& l : lines) seen += l.rfind("bestmove", 0) == 0;
+        for (const auto& l : lines)
+            seen += l.rfind("bestmove", 0) == 0;
         EXPECT_EQ(seen, bestmoves);
     }
 };
@@ -237,7 +271,8 @@ TEST(Fuzz, CommandStreamsNeverBreakTheEngine) {
         } else {
             // A search without limits, busy input, then stop.
             engine.send("go infinite");
-            for (int i = g.below(8); i > 0; --i, ++sent) engine.send(g.busy_line());
+            for (int i = g.below(8); i > 0; --i, ++sent)
+                engine.send(g.busy_line());
             engine.send("stop");
             sent += 2;
             const auto lines = engine.until("bestmove", 20s);

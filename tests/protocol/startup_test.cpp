@@ -8,7 +8,8 @@ TEST(Startup, BannerComesFirstAndQuitEndsTheProcess) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, is_32bit_engine() ? "Quendrel 0.09 w32" : "Quendrel 09Ve x64 SSE4.2");
     engine.read_line();
-    EXPECT_EQ(engine.read_line().value_or(""), "basic windows version by Drubel, improved by Ostwick");
+    EXPECT_EQ(engine.read_line().value_or(""),
+              "basic windows version by Drubel, improved by Ostwick");
     engine.send("isready");
     EXPECT_EQ(engine.read_line().value_or(""), "readyok");
     engine.send("quit");

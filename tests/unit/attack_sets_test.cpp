@@ -49,7 +49,7 @@ int sign(int x) { return (x > 0) - (x < 0); }
 
 // Pieces strictly between a and b, walking the line from a; -1 if the two
 // squares do not share a line of the wanted kind.
-int pieces_between(Square a, Square b, bool diagonal, Square &last) {
+int pieces_between(Square a, Square b, bool diagonal, Square& last) {
     const int df = file_of(b) - file_of(a), dr = rank_of(b) - rank_of(a);
     const bool on_diagonal = df != 0 && (df == dr || df == -dr);
     const bool on_straight = (df == 0) != (dr == 0);
@@ -95,7 +95,7 @@ Expected expected_sets() {
 void expect_sets_as_worked_out() {
     compute_attacks();
     const Expected e = expected_sets();
-    const PlyState &st = current();
+    const PlyState& st = current();
     EXPECT_EQ(st.white_attacks, e.attacks[0]);
     EXPECT_EQ(st.black_attacks, e.attacks[1]);
     EXPECT_EQ(st.black_king_checkers, e.checkers[0]);
@@ -113,8 +113,8 @@ void expect_sets_as_worked_out() {
 }
 
 struct SetsCase {
-    const char *name;
-    const char *fen;
+    const char* name;
+    const char* fen;
     Bitboard black_king_checkers, white_king_checkers;
     Bitboard white_discoverers, black_discoverers;
     std::vector<std::pair<Square, Square>> white_pinners, black_pinners; // blocker, slider
@@ -195,7 +195,7 @@ const SetsCase SETS_CASES[] = {
 TEST(AttackSets, StartPosition) {
     set_position(START_FEN);
     compute_attacks();
-    const PlyState &st = current();
+    const PlyState& st = current();
     // Ranks 2 and 3 and b1..g1: the rooks in the corners are defended by nobody.
     EXPECT_EQ(st.white_attacks, 0x0000000000ffff7eULL);
     EXPECT_EQ(st.black_attacks, 0x7effff0000000000ULL);
@@ -206,11 +206,11 @@ TEST(AttackSets, StartPosition) {
 }
 
 TEST(AttackSets, CheckersBlockersAndPinners) {
-    for (const SetsCase &c : SETS_CASES) {
+    for (const SetsCase& c : SETS_CASES) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.fen);
         set_position(c.fen);
         // Stale bits and sets from an earlier position must go.
-        PlyState &st = current();
+        PlyState& st = current();
         st.white_discoverers = st.black_discoverers = ~0ULL;
         st.white_king_checkers = st.black_king_checkers = ~0ULL;
         compute_attacks();
@@ -231,7 +231,7 @@ TEST(AttackSets, SlidersStopAtTheFirstPieceOfEitherColour) {
     // rook on h8 sees the black pawn on h4 but not h3.
     set_position("4k2r/8/8/8/7p/8/1N6/B3K3 w - -");
     compute_attacks();
-    const PlyState &st = current();
+    const PlyState& st = current();
     EXPECT_TRUE(st.white_attacks & bit(B2));
     EXPECT_FALSE(st.white_attacks & bit(C3));
     EXPECT_TRUE(st.black_attacks & bit(H4));

@@ -65,7 +65,7 @@ inline bool may_land(Square to, bool white) {
     return p == EMPTY || (!own_piece(p, white) && kind_of(p) != 3);
 }
 
-inline void add_pawn_moves(Square from, bool white, std::vector<Move> &out) {
+inline void add_pawn_moves(Square from, bool white, std::vector<Move>& out) {
     const int dir = white ? 1 : -1;
     const int rank = rank_of(from), file = file_of(from);
     const int last = white ? 7 : 0;
@@ -95,7 +95,7 @@ inline void add_pawn_moves(Square from, bool white, std::vector<Move> &out) {
     }
 }
 
-inline void add_castling(bool white, std::vector<Move> &out) {
+inline void add_castling(bool white, std::vector<Move>& out) {
     const Square base = white ? 0 : 56;
     const PieceCode king = white ? W_KING : B_KING, rook = white ? W_ROOK : B_ROOK;
     const uint8_t rights = current().castling;

@@ -11,7 +11,8 @@ inline bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank 
 
 inline Bitboard squares(std::initializer_list<Square> list) {
     Bitboard b = 0;
-    for (Square s : list) b |= Bitboard(1) << s;
+    for (Square s : list)
+        b |= Bitboard(1) << s;
     return b;
 }
 
@@ -25,7 +26,8 @@ inline Bitboard jumps(Square s, std::initializer_list<std::pair<int, int>> delta
 }
 
 // Rays of (file, rank) directions, each up to and including the first occupied square.
-inline Bitboard slide(Square s, Bitboard occupancy, std::initializer_list<std::pair<int, int>> dirs) {
+inline Bitboard slide(Square s, Bitboard occupancy,
+                      std::initializer_list<std::pair<int, int>> dirs) {
     Bitboard b = 0;
     for (auto [df, dr] : dirs)
         for (int f = file_of(s) + df, r = rank_of(s) + dr; on_board(f, r); f += df, r += dr) {

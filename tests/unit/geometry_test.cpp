@@ -14,10 +14,12 @@ TEST(Geometry, StepTablesMatchCoordinateSteps) {
         SCOPED_TRACE(s);
         EXPECT_EQ(square_bit[s], Bitboard(1) << s);
         EXPECT_EQ(square_clear[s], ~(Bitboard(1) << s));
-        EXPECT_EQ(knight_attacks[s], reference::jumps(s, {{1, 2}, {2, 1}, {2, -1}, {1, -2},
-                                                          {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}}));
-        EXPECT_EQ(king_attacks[s], reference::jumps(s, {{1, 0}, {1, 1}, {0, 1}, {-1, 1},
-                                                        {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}));
+        EXPECT_EQ(knight_attacks[s],
+                  reference::jumps(
+                      s, {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}}));
+        EXPECT_EQ(king_attacks[s],
+                  reference::jumps(
+                      s, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}));
         EXPECT_EQ(step_up_left[s], reference::jumps(s, {{-1, 1}}));
         EXPECT_EQ(step_up_right[s], reference::jumps(s, {{1, 1}}));
         EXPECT_EQ(step_down_left[s], reference::jumps(s, {{-1, -1}}));
@@ -33,7 +35,10 @@ TEST(Geometry, StepTablesMatchCoordinateSteps) {
 }
 
 TEST(Geometry, EdgeSquaresDoNotWrap) {
-    struct Case { const char* what; Bitboard got, expected; };
+    struct Case {
+        const char* what;
+        Bitboard got, expected;
+    };
     const Case cases[] = {
         {"knight a1", knight_attacks[A1], squares({B3, C2})},
         {"knight h8", knight_attacks[H8], squares({G6, F7})},
@@ -51,14 +56,19 @@ TEST(Geometry, EdgeSquaresDoNotWrap) {
         {"file c", file_mask[2], 0x0404040404040404ULL},
         {"rank 8", rank_mask[7], 0xff00000000000000ULL},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
     EXPECT_EQ(popcount(bishop_lines[A1]), 7);
     EXPECT_EQ(popcount(bishop_lines[D4]), 13);
-    for (Square s = 0; s < 64; ++s) EXPECT_EQ(popcount(rook_lines[s]), 14);
+    for (Square s = 0; s < 64; ++s)
+        EXPECT_EQ(popcount(rook_lines[s]), 14);
 }
 
 TEST(Geometry, LineTypeOfSquarePairs) {
-    struct Case { Square a, b; uint8_t type; };
+    struct Case {
+        Square a, b;
+        uint8_t type;
+    };
     const Case cases[] = {
         {A1, H8, LINE_A1H8_DIAGONAL}, {H1, A8, LINE_H1A8_DIAGONAL}, {A1, H1, LINE_RANK},
         {A1, A8, LINE_FILE},          {A1, B3, LINE_NONE},          {E4, E4, LINE_NONE},
@@ -72,7 +82,10 @@ TEST(Geometry, LineTypeOfSquarePairs) {
 }
 
 TEST(Geometry, InterposeAndEvadeCases) {
-    struct Case { const char* what; Bitboard got, expected; };
+    struct Case {
+        const char* what;
+        Bitboard got, expected;
+    };
     const Case cases[] = {
         {"interpose e1 e8", interpose[E1][E8], squares({E8, E7, E6, E5, E4, E3, E2})},
         {"interpose e1 f3 (knight)", interpose[E1][F3], squares({F3})},
@@ -89,7 +102,8 @@ TEST(Geometry, InterposeAndEvadeCases) {
         {"evade e4 f5 (adjacent)", evade[E4][F5], king_attacks[E4] & ~squares({D3})},
         {"evade h4 g3 (adjacent)", evade[H4][G3], king_attacks[H4]},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
 namespace {
@@ -122,7 +136,8 @@ TEST(Geometry, EvadeLeavesOnlySquaresOffTheCheckingLine) {
             Bitboard expected = 0;
             for (Square t = 0; t < 64; ++t) {
                 if (!(king_attacks[k] & square_bit[t])) continue;
-                if (t == c || line == LINE_NONE || line_type[k][t] != line) expected |= square_bit[t];
+                if (t == c || line == LINE_NONE || line_type[k][t] != line)
+                    expected |= square_bit[t];
             }
             ASSERT_EQ(evade[k][c], expected) << k << " " << c;
         }

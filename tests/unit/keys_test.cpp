@@ -35,7 +35,8 @@ TEST(KeyGenerators, TwisterIsTheStandardMt19937) {
         random.state[i] = 1812433253u * (random.state[i - 1] ^ (random.state[i - 1] >> 30)) + i;
     random.next = 624;
     EXPECT_EQ(random.draw(), 3499211612u);
-    for (int i = 2; i < 10000; ++i) random.draw();
+    for (int i = 2; i < 10000; ++i)
+        random.draw();
     EXPECT_EQ(random.draw(), 4123659995u);
 }
 
@@ -44,7 +45,8 @@ TEST(KeyGenerators, TwisterSeedsFromTheTopWordDown) {
     EXPECT_EQ(random.state[623], 0x934b29cfu);
     EXPECT_EQ(random.state[622], 0x934b29cfu * 69069u);
     uint32_t bottom = 0x934b29cfu;
-    for (int i = 0; i < 623; ++i) bottom *= 69069u;
+    for (int i = 0; i < 623; ++i)
+        bottom *= 69069u;
     EXPECT_EQ(random.state[0], bottom);
 }
 
@@ -66,10 +68,13 @@ TEST(Keys, SampleValuesOfTheCongruentialBuild) {
 TEST(Keys, DrawnInTheFixedOrder) {
     auto random = build_generator();
     EXPECT_EQ(side_key, random.key());
-    for (int right : {1, 2, 4, 8}) EXPECT_EQ(castle_keys[right], random.key()) << right;
+    for (int right : {1, 2, 4, 8})
+        EXPECT_EQ(castle_keys[right], random.key()) << right;
     for (int p = 0; p < 16; ++p)
-        for (int s = 0; s < 64; ++s) ASSERT_EQ(piece_keys[p][s], random.key()) << p << " " << s;
-    for (int f = 0; f < 8; ++f) EXPECT_EQ(ep_keys[f], random.key()) << f;
+        for (int s = 0; s < 64; ++s)
+            ASSERT_EQ(piece_keys[p][s], random.key()) << p << " " << s;
+    for (int f = 0; f < 8; ++f)
+        EXPECT_EQ(ep_keys[f], random.key()) << f;
 }
 
 TEST(Keys, CastlingKeysCombineByXor) {
@@ -82,11 +87,14 @@ TEST(Keys, CastlingKeysCombineByXor) {
 
 TEST(Keys, UsedKeysAreDistinctAndNonZero) {
     std::set<uint64_t> seen{side_key};
-    for (int right : {1, 2, 4, 8}) seen.insert(castle_keys[right]);
+    for (int right : {1, 2, 4, 8})
+        seen.insert(castle_keys[right]);
     for (int p = 1; p < 16; ++p)
         if (p != 8)
-            for (int s = 0; s < 64; ++s) seen.insert(piece_keys[p][s]);
-    for (uint64_t k : ep_keys) seen.insert(k);
+            for (int s = 0; s < 64; ++s)
+                seen.insert(piece_keys[p][s]);
+    for (uint64_t k : ep_keys)
+        seen.insert(k);
     EXPECT_EQ(seen.size(), 1u + 4 + 14 * 64 + 8);
     EXPECT_EQ(seen.count(0), 0u);
     EXPECT_NE(PAWN_KEY_OFFSET, 0u);

@@ -18,7 +18,7 @@ namespace {
 // Colour-flipped twins of positions and moves, so that every case also runs
 // for Black.
 std::string swap_case(std::string text) {
-    for (char &c : text)
+    for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
         else if (c >= 'A' && c <= 'Z')
@@ -26,7 +26,7 @@ std::string swap_case(std::string text) {
     return text;
 }
 
-std::string mirrored_placement(const std::string &placement) {
+std::string mirrored_placement(const std::string& placement) {
     std::string result, rank;
     for (char c : placement + "/") {
         if (c != '/') {
@@ -39,12 +39,12 @@ std::string mirrored_placement(const std::string &placement) {
     return swap_case(result);
 }
 
-std::string mirrored_square(const std::string &square) {
+std::string mirrored_square(const std::string& square) {
     if (square == "-") return square;
     return std::string(1, square[0]) + char('1' + '8' - square[1]);
 }
 
-std::string mirrored_fen(const std::string &fen) {
+std::string mirrored_fen(const std::string& fen) {
     char placement[100], side[4], castling[8], ep[4];
     int halfmove = 0, fullmove = 1;
     std::sscanf(fen.c_str(), "%99s %3s %7s %3s %d %d", placement, side, castling, ep, &halfmove,
@@ -54,7 +54,7 @@ std::string mirrored_fen(const std::string &fen) {
            std::to_string(fullmove);
 }
 
-uint8_t rights_from_letters(const std::string &letters) {
+uint8_t rights_from_letters(const std::string& letters) {
     uint8_t rights = 0;
     for (char c : letters)
         rights |= c == 'K' ? 1 : c == 'Q' ? 2 : c == 'k' ? 4 : c == 'q' ? 8 : 0;
@@ -62,14 +62,14 @@ uint8_t rights_from_letters(const std::string &letters) {
 }
 
 struct MakeCase {
-    const char *name;
-    const char *fen; // White to move; the Black twin is its mirror image
-    const char *move;
+    const char* name;
+    const char* fen; // White to move; the Black twin is its mirror image
+    const char* move;
     Move kind;
-    const char *after; // placement after the move
+    const char* after; // placement after the move
     char captured;     // letter of the piece taken from the destination, '.' for none
-    const char *castling;
-    const char *ep;
+    const char* castling;
+    const char* ep;
     int reversible;
     bool outside64; // bit 31 of material_index, 64-bit rule
     bool outside32; // the same, 32-bit rule
@@ -141,7 +141,7 @@ class MakeTest : public testing::Test {
     DistinctPieceSquare distinct_piece_square;
 };
 
-void check_case(const MakeCase &c, bool mirror) {
+void check_case(const MakeCase& c, bool mirror) {
     const std::string fen = mirror ? mirrored_fen(c.fen) : c.fen;
     std::string move_text = c.move;
     if (mirror)
@@ -154,11 +154,11 @@ void check_case(const MakeCase &c, bool mirror) {
                  move_text);
 
     set_position(fen);
-    PlyState &cur = current();
+    PlyState& cur = current();
     cur.lazy = 3;
     cur.saved_flags = 0x5a;
     cur.material_flags = 0xa5;
-    PlyState &next = *(position.ply_state + 1);
+    PlyState& next = *(position.ply_state + 1);
     next.killer1 = 0x1234; // the search keeps the child's killers there across siblings
     next.killer2 = 0x0567;
     const BoardSnapshot before = BoardSnapshot::take();
@@ -176,7 +176,7 @@ void check_case(const MakeCase &c, bool mirror) {
     EXPECT_EQ(0, std::memcmp(expected, position.piece_on, sizeof expected))
         << "piece codes differ (bishop colours?)";
     EXPECT_EQ(position.white_to_move, mirror ? 1 : 0);
-    const PlyState &st = current();
+    const PlyState& st = current();
     const Square to = move_to(move);
     EXPECT_EQ(st.captured,
               captured_letter == '.' ? PieceCode(EMPTY) : piece_from_letter(captured_letter, to));
@@ -206,12 +206,12 @@ void check_case(const MakeCase &c, bool mirror) {
 } // namespace
 
 TEST_F(MakeTest, EveryMoveKindForWhite) {
-    for (const MakeCase &c : MAKE_CASES)
+    for (const MakeCase& c : MAKE_CASES)
         check_case(c, false);
 }
 
 TEST_F(MakeTest, EveryMoveKindForBlack) {
-    for (const MakeCase &c : MAKE_CASES)
+    for (const MakeCase& c : MAKE_CASES)
         check_case(c, true);
 }
 
@@ -233,7 +233,7 @@ TEST_F(MakeTest, EnPassantKeyEntersOnlyWithAnEnemyPawnBeside) {
     make_move(move_code("g1f3"));
     EXPECT_EQ(current().ep_square, 0);
     expect_consistent_with_scratch();
-    for (const char *m : {"g1f3", "d7d5", "e4e5", "a7a6", "e2e4"})
+    for (const char* m : {"g1f3", "d7d5", "e4e5", "a7a6", "e2e4"})
         unmake_move(move_code(m));
     EXPECT_EQ(current().hash_key, start_key);
 }
@@ -241,7 +241,7 @@ TEST_F(MakeTest, EnPassantKeyEntersOnlyWithAnEnemyPawnBeside) {
 TEST_F(MakeTest, KnightsOutAndBackGiveTheStartKeys) {
     set_position(START_FEN);
     const uint64_t hash = current().hash_key, pawn = current().pawn_key;
-    for (const char *m : {"g1f3", "g8f6", "f3g1", "f6g8"})
+    for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"})
         make_move(move_code(m));
     EXPECT_EQ(current().hash_key, hash);
     EXPECT_EQ(current().pawn_key, pawn);
@@ -265,7 +265,7 @@ TEST_F(MakeTest, ReversibleCountStopsAt255) {
 
 TEST_F(MakeTest, NullMoveRoundTrip) {
     set_position("4k3/8/8/8/3pP3/8/8/4K3 b - e3 6 1");
-    PlyState &cur = current();
+    PlyState& cur = current();
     cur.eval = 37;
     cur.positional = -12;
     cur.lazy = 2;
@@ -276,7 +276,7 @@ TEST_F(MakeTest, NullMoveRoundTrip) {
     const uint64_t nulls = null_nodes;
 
     make_null_move();
-    const PlyState &st = current();
+    const PlyState& st = current();
     ASSERT_EQ(position.ply_state, before.ply_state + 1);
     EXPECT_EQ(null_nodes, nulls + 1);
     EXPECT_EQ(position.white_to_move, 1);
@@ -339,7 +339,7 @@ namespace {
 int polls;
 int poll_argument;
 uint64_t poll_key;
-PlyState *poll_ply_state;
+PlyState* poll_ply_state;
 void counting_poll(int a) {
     ++polls;
     poll_argument = a;
@@ -455,7 +455,7 @@ TEST_F(MakeTest, RefusedMovesLeftOverFromAnOldStackAreForgotten) {
 // ones and the en passant, reversible and captured fields are right; every
 // unmake gives back the position before.
 TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
-    const char *starts[] = {
+    const char* starts[] = {
         START_FEN,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
@@ -464,7 +464,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
     };
     std::mt19937 random(20240611);
     int made = 0;
-    for (const char *start : starts) {
+    for (const char* start : starts) {
         for (int game = 0; game < 12; ++game) {
             set_position(start);
             std::vector<BoardSnapshot> path;
@@ -482,7 +482,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                     continue;
                 }
                 const Move m = legal[random() % legal.size()];
-                const PlyState &cur = current();
+                const PlyState& cur = current();
                 const Square from = move_from(m), to = move_to(m);
                 const PieceCode p = position.piece_on[from], victim = position.piece_on[to];
                 const bool pawn = p == W_PAWN || p == B_PAWN;
@@ -492,7 +492,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                 moves.push_back(m);
                 make_move(m);
                 ++made;
-                const PlyState &st = current();
+                const PlyState& st = current();
                 SCOPED_TRACE(placement_text());
                 ASSERT_EQ(st.captured, victim);
                 const bool resets = pawn || victim != EMPTY || move_kind(m) == MOVE_CASTLE;

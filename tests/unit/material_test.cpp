@@ -18,13 +18,26 @@ SideMaterial side(const std::string& pieces) {
     SideMaterial s{};
     for (char c : pieces) {
         switch (c) {
-        case 'Q': ++s.queens; break;
-        case 'R': ++s.rooks; break;
-        case 'L': ++s.light_bishops; break;
-        case 'D': ++s.dark_bishops; break;
-        case 'N': ++s.knights; break;
-        case 'P': ++s.pawns; break;
-        default: ADD_FAILURE() << "unknown piece letter " << c;
+        case 'Q':
+            ++s.queens;
+            break;
+        case 'R':
+            ++s.rooks;
+            break;
+        case 'L':
+            ++s.light_bishops;
+            break;
+        case 'D':
+            ++s.dark_bishops;
+            break;
+        case 'N':
+            ++s.knights;
+            break;
+        case 'P':
+            ++s.pawns;
+            break;
+        default:
+            ADD_FAILURE() << "unknown piece letter " << c;
         }
     }
     return s;
@@ -128,7 +141,8 @@ TEST(MaterialFlags, EndingKindsAndSpecialEndings) {
     const Case cases[] = {
         {"QPP", "QP", 0x03 | ENDING_QUEENS},
         {"RPPPPP", "RPPPP", 0x03 | ENDING_ROOKS},
-        {"LPPPPP", "LPPPPP", 0x03 | ENDING_SAME_BISHOPS | MAT_WHITE_LONE_MINOR | MAT_BLACK_LONE_MINOR},
+        {"LPPPPP", "LPPPPP",
+         0x03 | ENDING_SAME_BISHOPS | MAT_WHITE_LONE_MINOR | MAT_BLACK_LONE_MINOR},
         {"DP", "L", ENDING_OPPOSITE_BISHOPS | MAT_WHITE_LONE_MINOR | MAT_BLACK_LONE_MINOR},
         {"N", "NP", ENDING_KNIGHTS | MAT_WHITE_LONE_MINOR | MAT_BLACK_LONE_MINOR},
         {"NPPPPP", "D", 0x03 | ENDING_BISHOP_KNIGHT | MAT_WHITE_LONE_MINOR | MAT_BLACK_LONE_MINOR},
@@ -163,10 +177,9 @@ TEST(MaterialScale, EndingsThatTendToDraw) {
         int scale;
     };
     const Case cases[] = {
-        {"NPPP", "N", 131},    {"QPP", "QPPPP", 116},   {"RPPPPP", "RPPP", 106},
-        {"RLPP", "RD", 114},   {"RLPP", "RL", 128},     {"PPPPP", "PPP", 152},
-        {"LPPP", "DPP", 60},   {"DPPP", "DPP", 126},    {"LN", "L", 128},
-        {"PPPPPPPP", "", 128}, {"RNPP", "RNPPP", 128},
+        {"NPPP", "N", 131},  {"QPP", "QPPPP", 116}, {"RPPPPP", "RPPP", 106}, {"RLPP", "RD", 114},
+        {"RLPP", "RL", 128}, {"PPPPP", "PPP", 152}, {"LPPP", "DPP", 60},     {"DPPP", "DPP", 126},
+        {"LN", "L", 128},    {"PPPPPPPP", "", 128}, {"RNPP", "RNPPP", 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.white) + " v " + c.black);
@@ -263,7 +276,8 @@ class MaterialLookup : public testing::Test {
     }
 
     static void place(std::initializer_list<std::pair<PieceCode, Square>> pieces) {
-        for (auto [p, s] : pieces) put(p, s);
+        for (auto [p, s] : pieces)
+            put(p, s);
     }
 
     // A capture in a new ply record, as make leaves it.
@@ -292,8 +306,17 @@ TEST_F(MaterialLookup, InsideTheTableReadsTheEntryAndWritesFlags) {
 }
 
 TEST_F(MaterialLookup, TwoWhiteQueensFallBackUntilOneIsCaptured) {
-    place({{W_KING, G1}, {W_QUEEN, D1}, {W_QUEEN, D8}, {W_LIGHT_BISHOP, F1}, {W_DARK_BISHOP, C1},
-           {B_KING, G8}, {B_ROOK, A8}, {B_KNIGHT, B8}, {B_PAWN, A7}, {B_PAWN, B7}, {B_PAWN, C7}});
+    place({{W_KING, G1},
+           {W_QUEEN, D1},
+           {W_QUEEN, D8},
+           {W_LIGHT_BISHOP, F1},
+           {W_DARK_BISHOP, C1},
+           {B_KING, G8},
+           {B_ROOK, A8},
+           {B_KNIGHT, B8},
+           {B_PAWN, A7},
+           {B_PAWN, B7},
+           {B_PAWN, C7}});
     current().material_index |= MATERIAL_OUTSIDE_TABLE;
     current().material_flags = 0;
 
@@ -319,8 +342,16 @@ TEST_F(MaterialLookup, TwoWhiteQueensFallBackUntilOneIsCaptured) {
 
 TEST_F(MaterialLookup, FallbackCountsEveryPieceKind) {
     // Black has promoted to a third knight; White keeps pawns only.
-    place({{W_KING, E1}, {W_PAWN, A2}, {W_PAWN, B2}, {B_KING, E8}, {B_KNIGHT, B8}, {B_KNIGHT, G8},
-           {B_KNIGHT, D4}, {B_DARK_BISHOP, F8}, {B_LIGHT_BISHOP, C8}, {B_QUEEN, D8}});
+    place({{W_KING, E1},
+           {W_PAWN, A2},
+           {W_PAWN, B2},
+           {B_KING, E8},
+           {B_KNIGHT, B8},
+           {B_KNIGHT, G8},
+           {B_KNIGHT, D4},
+           {B_DARK_BISHOP, F8},
+           {B_LIGHT_BISHOP, C8},
+           {B_QUEEN, D8}});
     current().material_index |= MATERIAL_OUTSIDE_TABLE;
     const MaterialEntry m = material_lookup();
     const int black = is_32bit_build ? 3 * 325 + 650 + 50 + 975 : 3 * 300 + 650 + 45 + 950;

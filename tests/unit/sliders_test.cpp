@@ -79,7 +79,12 @@ TEST(Sliders, MagicEntriesShareOneArrayPerKind) {
 }
 
 TEST(Sliders, KnownAttackSets) {
-    struct Case { const char* what; bool rook; Square s; Bitboard occupancy, expected; };
+    struct Case {
+        const char* what;
+        bool rook;
+        Square s;
+        Bitboard occupancy, expected;
+    };
     const Case cases[] = {
         {"rook a1, empty board", true, A1, 0, rook_lines[A1]},
         {"rook a1, a4 and d1", true, A1, squares({A4, D1}), squares({A2, A3, A4, B1, C1, D1})},
@@ -129,7 +134,8 @@ TEST(Sliders, AllImplementationsAgreeOnRandomBoards) {
     for (int i = 0; i < 200000; ++i) {
         // Sparse to dense boards.
         Bitboard occupancy = random();
-        for (int thin = i % 4; thin > 0; --thin) occupancy &= random();
+        for (int thin = i % 4; thin > 0; --thin)
+            occupancy &= random();
         expect_all_agree(Square(random() % 64), occupancy);
     }
 }
@@ -167,21 +173,31 @@ TEST_F(PositionSliders, BuildLookupFollowsOccupancyChanges) {
 // Bits of the packed diagonals: h1-a8 diagonals from a1 up, by ascending file;
 // a1-h8 diagonals from h1 across, by ascending rank. The long diagonals start at 28.
 TEST(Sliders, RotatedSquarePlaces) {
-    struct Case { const uint8_t* places; Square s; int bit; };
+    struct Case {
+        const uint8_t* places;
+        Square s;
+        int bit;
+    };
     const Case cases[] = {
-        {rotated_h1a8_bit, A1, 0},  {rotated_h1a8_bit, A2, 1},  {rotated_h1a8_bit, B1, 2},
-        {rotated_h1a8_bit, A3, 3},  {rotated_h1a8_bit, B2, 4},  {rotated_h1a8_bit, C1, 5},
-        {rotated_h1a8_bit, A8, 28}, {rotated_h1a8_bit, H1, 35}, {rotated_h1a8_bit, H8, 63},
-        {rotated_a1h8_bit, H1, 0},  {rotated_a1h8_bit, G1, 1},  {rotated_a1h8_bit, H2, 2},
-        {rotated_a1h8_bit, F1, 3},  {rotated_a1h8_bit, G2, 4},  {rotated_a1h8_bit, H3, 5},
-        {rotated_a1h8_bit, A1, 28}, {rotated_a1h8_bit, H8, 35}, {rotated_a1h8_bit, A8, 63},
-        {rotated_files_bit, A1, 7}, {rotated_files_bit, A8, 0}, {rotated_files_bit, E4, 36},
+        {rotated_h1a8_bit, A1, 0},   {rotated_h1a8_bit, A2, 1},  {rotated_h1a8_bit, B1, 2},
+        {rotated_h1a8_bit, A3, 3},   {rotated_h1a8_bit, B2, 4},  {rotated_h1a8_bit, C1, 5},
+        {rotated_h1a8_bit, A8, 28},  {rotated_h1a8_bit, H1, 35}, {rotated_h1a8_bit, H8, 63},
+        {rotated_a1h8_bit, H1, 0},   {rotated_a1h8_bit, G1, 1},  {rotated_a1h8_bit, H2, 2},
+        {rotated_a1h8_bit, F1, 3},   {rotated_a1h8_bit, G2, 4},  {rotated_a1h8_bit, H3, 5},
+        {rotated_a1h8_bit, A1, 28},  {rotated_a1h8_bit, H8, 35}, {rotated_a1h8_bit, A8, 63},
+        {rotated_files_bit, A1, 7},  {rotated_files_bit, A8, 0}, {rotated_files_bit, E4, 36},
         {rotated_files_bit, H1, 63},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.places[c.s], c.bit) << c.s;
-    const struct { const uint8_t* shifts; Square s; int shift; } shifts[] = {
-        {rank_shift, E4, 25}, {file_shift, E4, 33}, {h1a8_shift, A1, 1}, {h1a8_shift, E4, 29},
-        {h1a8_shift, H8, 64}, {a1h8_shift, H1, 1}, {a1h8_shift, E4, 22}, {a1h8_shift, A8, 64},
+    for (const Case& c : cases)
+        EXPECT_EQ(c.places[c.s], c.bit) << c.s;
+    const struct {
+        const uint8_t* shifts;
+        Square s;
+        int shift;
+    } shifts[] = {
+        {rank_shift, E4, 25}, {file_shift, E4, 33}, {h1a8_shift, A1, 1},  {h1a8_shift, E4, 29},
+        {h1a8_shift, H8, 64}, {a1h8_shift, H1, 1},  {a1h8_shift, E4, 22}, {a1h8_shift, A8, 64},
     };
-    for (const auto& c : shifts) EXPECT_EQ(c.shifts[c.s], c.shift) << c.s;
+    for (const auto& c : shifts)
+        EXPECT_EQ(c.shifts[c.s], c.shift) << c.s;
 }

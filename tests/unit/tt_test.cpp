@@ -56,11 +56,11 @@ TEST(TransTableSizing, EntriesForMegabytes) {
         {3, any, 131072},
         {4, any, 262144},
         {128, any, 8388608},
-        {1000, any, 33554432},            // 512 MB
-        {16384, any, uint64_t(1) << 30},  // 16384 MB
-        {65536, any, uint64_t(1) << 32},  // the cap: 2^32 entries
+        {1000, any, 33554432},           // 512 MB
+        {16384, any, uint64_t(1) << 30}, // 16384 MB
+        {65536, any, uint64_t(1) << 32}, // the cap: 2^32 entries
         {UINT64_MAX, any, uint64_t(1) << 32},
-        {0, any, 65536},                  // treated as 1
+        {0, any, 65536},                     // treated as 1
         {16384, bytes32, uint64_t(1) << 27}, // 2 GiB, the largest power of two that fits
         {2048, bytes32, uint64_t(1) << 27},
         {1024, bytes32, uint64_t(1) << 26},
@@ -89,7 +89,8 @@ TEST_F(TransTable, SetHashSizeAllocatesAndReports) {
         EXPECT_EQ(tt_mask, c.mask) << c.mb;
         EXPECT_EQ(tt_age, 0);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(trans_table) % 64, 0u) << "buckets are cache lines";
-        EXPECT_EQ(prefetch_targets.trans_table, reinterpret_cast<const unsigned char*>(trans_table));
+        EXPECT_EQ(prefetch_targets.trans_table,
+                  reinterpret_cast<const unsigned char*>(trans_table));
         EXPECT_EQ(prefetch_targets.trans_mask, tt_mask);
         // The whole table is in use and empty, the last bucket included.
         EXPECT_TRUE(is_zero(trans_table[tt_mask + 3]));
@@ -103,7 +104,8 @@ TEST_F(TransTable, ClearEmptiesBothTablesAndResetsAge) {
     tt_store_exact(0x123, 10, 50, TT_EXACT);
     tt_clear();
     EXPECT_EQ(tt_age, 0);
-    for (int i = 0; i < TT_BUCKET; ++i) EXPECT_TRUE(is_zero(bucket()[i]));
+    for (int i = 0; i < TT_BUCKET; ++i)
+        EXPECT_TRUE(is_zero(bucket()[i]));
     EXPECT_EQ(pv_table[KEY_A & PV_TABLE_MASK].key, 0u);
 }
 
@@ -118,14 +120,17 @@ TEST_F(TransTable, StoreIntoEmptyBucketWritesFirstEntry) {
     EXPECT_EQ(e.lower_value, -55);
     EXPECT_EQ(e.move, 0x0123);
     EXPECT_EQ(e.upper_depth, 0);
-    for (int i = 1; i < TT_BUCKET; ++i) EXPECT_TRUE(is_zero(bucket()[i]));
+    for (int i = 1; i < TT_BUCKET; ++i)
+        EXPECT_TRUE(is_zero(bucket()[i]));
 }
 
 TEST_F(TransTable, NewKeyReplacesShallowestOfCurrentSearch) {
     const uint64_t keys[] = {KEY_A, KEY_B, KEY_C, KEY_D};
     const int depths[] = {10, 4, 8, 4};
-    for (int i = 0; i < 4; ++i) tt_store_lower(keys[i], 1, depths[i], i);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(bucket()[i].lower_depth, depths[i]);
+    for (int i = 0; i < 4; ++i)
+        tt_store_lower(keys[i], 1, depths[i], i);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(bucket()[i].lower_depth, depths[i]);
     EXPECT_EQ(replacement_score(bucket()[1]), 252);
 
     tt_store_upper(KEY_E, 6, 0);
@@ -197,7 +202,8 @@ TEST_F(TransTable, TaggedStoresUpdateOnlyTheirOwnBounds) {
     tt_store_upper(KEY_A, 6, 41); // the plain upper store drops the cut mark
     EXPECT_EQ(e.flags, TT_LOWER | TT_UPPER);
     EXPECT_EQ(e.upper_value, 41);
-    for (int i = 1; i < TT_BUCKET; ++i) EXPECT_TRUE(is_zero(bucket()[i]));
+    for (int i = 1; i < TT_BUCKET; ++i)
+        EXPECT_TRUE(is_zero(bucket()[i]));
 }
 
 TEST_F(TransTable, LowerAllDoesNotOverwritePlainLower) {
