@@ -32,7 +32,8 @@ FUZZ_LINES ?= 20000
 bench: all
 	@set -e; for bits in 64 32; do \
 	  tool=./$(BUILD)/quendrel$$bits-tool; \
-	  echo "== quendrel$$bits bench"; $$tool bench; \
+	  echo "== quendrel$$bits bench"; \
+	    tests/bench/check_bench.sh $$tool tests/bench/bench$$bits-depth11.txt 11; \
 	  echo "== quendrel$$bits perft-suite"; $$tool perft-suite; \
 	  echo "== quendrel$$bits evalspeed"; $$tool evalspeed; \
 	  echo "== quendrel$$bits fuzz ($(FUZZ_LINES) lines)"; \

@@ -43,17 +43,6 @@ void place_pieces() {
     rebuild_rotated_occupancy();
 }
 
-// The material table covers one queen, two rooks, one bishop of each square
-// colour and two knights per side; anything more is marked for the fallback.
-bool material_outside_table() {
-    for (PieceCode colour : {PieceCode(0), BLACK_BIT})
-        if (count(W_QUEEN | colour) > 1 || count(W_ROOK | colour) > 2 ||
-            count(W_LIGHT_BISHOP | colour) > 1 || count(W_DARK_BISHOP | colour) > 1 ||
-            count(W_KNIGHT | colour) > 2)
-            return true;
-    return false;
-}
-
 void check_piece_counts() {
     struct Limit {
         PieceCode white, black; // counted codes; a second pair for the bishops
@@ -127,6 +116,17 @@ void add_state_keys() {
 }
 
 } // namespace
+
+// The material table covers one queen, two rooks, one bishop of each square
+// colour and two knights per side; anything more is marked for the fallback.
+bool material_outside_table() {
+    for (PieceCode colour : {PieceCode(0), BLACK_BIT})
+        if (count(W_QUEEN | colour) > 1 || count(W_ROOK | colour) > 2 ||
+            count(W_LIGHT_BISHOP | colour) > 1 || count(W_DARK_BISHOP | colour) > 1 ||
+            count(W_KNIGHT | colour) > 2)
+            return true;
+    return false;
+}
 
 bool kings_in_place() { return count(W_KING) == 1 && count(B_KING) == 1; }
 

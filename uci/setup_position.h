@@ -15,6 +15,11 @@ extern bool position_searchable;
 // current record; writes an "error positional: ..." line per failed check.
 void setup_position();
 
+// More pieces of one kind than the material table covers (one queen, two
+// rooks, one bishop of each square colour, two knights per side): the
+// material index is marked MATERIAL_OUTSIDE_TABLE.
+bool material_outside_table();
+
 // One king per side: the move generators can work on the position.
 bool kings_in_place();
 // The king of the side that is not to move is attacked; the attack sets of

@@ -14,6 +14,7 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/position.h"
+#include "uci/setup_position.h"
 
 namespace board_fixture {
 
@@ -111,10 +112,13 @@ inline uint64_t scratch_pawn_key() {
     return key;
 }
 
+// The index as the position command builds it: the sum of the increments,
+// marked when the counts do not fit the material table.
 inline uint32_t scratch_material_index() {
     uint32_t index = 0;
     for (PieceCode p : position.piece_on)
         index += material_increment[p];
+    if (material_outside_table()) index |= MATERIAL_OUTSIDE_TABLE;
     return index;
 }
 
@@ -300,7 +304,8 @@ inline void expect_consistent_with_scratch() {
     const PlyState& st = current();
     EXPECT_EQ(st.hash_key, scratch_hash_key());
     EXPECT_EQ(st.pawn_key, scratch_pawn_key());
-    EXPECT_EQ(st.material_index & ~MATERIAL_OUTSIDE_TABLE, scratch_material_index());
+    EXPECT_EQ(st.material_index & ~MATERIAL_OUTSIDE_TABLE,
+              scratch_material_index() & ~MATERIAL_OUTSIDE_TABLE);
     EXPECT_EQ(st.pst_score, scratch_pst_score());
 }
 

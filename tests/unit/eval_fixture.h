@@ -21,24 +21,10 @@ namespace eval_fixture {
 using board_fixture::move_code;
 using board_fixture::parse_square;
 
-// More pieces of one kind than the material table holds.
-inline bool beyond_table() {
-    for (PieceCode colour : {PieceCode(0), BLACK_BIT}) {
-        for (PieceCode p : {W_QUEEN, W_LIGHT_BISHOP, W_DARK_BISHOP})
-            if (popcount(position.bitboards[p | colour]) > 1) return true;
-        for (PieceCode p : {W_ROOK, W_KNIGHT})
-            if (popcount(position.bitboards[p | colour]) > 2) return true;
-    }
-    return false;
-}
-
 // Sets the global position and the first stack record from a FEN (placement,
 // side, castling, en passant square as given, half-move clock); the rest of
 // the cleared records are zero, as after the real set-up.
-inline void set_position(const std::string& fen) {
-    board_fixture::set_position(fen);
-    if (beyond_table()) current().material_index |= MATERIAL_OUTSIDE_TABLE;
-}
+inline void set_position(const std::string& fen) { board_fixture::set_position(fen); }
 
 // The colour-mirrored twin: board flipped top to bottom, colours, side to
 // move, castling rights and en passant square exchanged.
