@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize bench fuzz format clean
+.PHONY: all run test packages test-release test-sanitize bench fuzz format clean install dist
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -12,8 +12,15 @@ run: all
 	./$(BUILD)/quendrel64
 
 # Every test twice: on the release programs, then on a build with the
-# address and undefined-behaviour sanitizers.
-test: test-release test-sanitize
+# address and undefined-behaviour sanitizers. The programs alone need only a
+# compiler and CMake; the tests need a few Debian packages more, which
+# `packages` installs when it runs as root (otherwise it names them).
+test: packages
+	@$(MAKE) --no-print-directory test-release
+	@$(MAKE) --no-print-directory test-sanitize
+
+packages:
+	@tools/ensure-packages.sh
 
 test-release: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -70,8 +77,35 @@ fuzz:
 	    $(FUZZ_BUILD)/corpus/$$fuzzer$$bits tests/fuzz/corpus/$$fuzzer; \
 	done; done
 
+# The two programs and the manual page under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The release archive dist/quendrel-VERSION.tar.gz (and .zip): the Linux
+# programs linked statically, the Windows executables when the mingw-w64
+# cross compilers are there (WINDOWS=no leaves them out), the README and the
+# manual page.
+DIST_BUILD ?= build-dist
+WINDOWS_BUILD ?= build-windows
+WINDOWS ?= yes
+MINGW := x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
+dist:
+	cmake -S . -B $(DIST_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+	cmake --build $(DIST_BUILD) -j $(JOBS) --target quendrel64 quendrel32
+	@if [ "$(WINDOWS)" = no ]; then \
+	  echo "make dist: WINDOWS=no, so the archive has no Windows executables"; \
+	  tools/make-dist.sh $(DIST_BUILD) "" dist; \
+	elif (for c in $(MINGW); do command -v $$c >/dev/null || exit 1; done); then \
+	  $(MAKE) --no-print-directory windows && tools/make-dist.sh $(DIST_BUILD) $(WINDOWS_BUILD) dist; \
+	else \
+	  echo "make dist: no mingw-w64 cross compilers ($(MINGW)), so the archive has no Windows executables;"; \
+	  echo "  to add them: apt-get install g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix"; \
+	  tools/make-dist.sh $(DIST_BUILD) "" dist; \
+	fi
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(FUZZ_BUILD) $(DIST_BUILD) dist
