@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch DESTDIR and checks what lands there: the two
-# programs and the manual page, nothing else; each installed program answers
+# programs and the manual page (with its two other names), nothing else; each installed program answers
 # uci, and the manual lists exactly the option lines the programs write; the
 # manual formats without a warning.
 # Usage: tests/install_check.sh BUILD_DIR MANUAL_PAGE [GROFF]
@@ -19,10 +19,15 @@ fail() {
 
 DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=$(printf '%s\n' "$prefix/bin/quendrel32" "$prefix/bin/quendrel64" \
-    "$prefix/share/man/man6/quendrel.6")
+    "$prefix/share/man/man6/quendrel.6" "$prefix/share/man/man6/quendrel32.6" \
+    "$prefix/share/man/man6/quendrel64.6")
 landed=$(cd "$dest" && find . -type f -o -type l | sed 's|^\.||' | sort)
 [ "$landed" = "$expected" ] || fail "installed files"$'\n'"$landed"$'\n'"expected"$'\n'"$expected"
 cmp -s "$manual" "$dest$prefix/share/man/man6/quendrel.6" || fail "the installed manual page differs"
+for bits in 64 32; do
+    grep -qx '.so man6/quendrel.6' "$dest$prefix/share/man/man6/quendrel$bits.6" ||
+        fail "quendrel$bits.6 does not lead to quendrel.6"
+done
 
 options=""
 for bits in 64 32; do
