@@ -170,7 +170,7 @@ inline Set corner_file(int king_file) {
 // be the mirrored one.
 class WhiteHalf {
   public:
-    WhiteHalf(const Board& b, const Inputs& in) : b_(b), in_(in) {
+    WhiteHalf(const Board& b, const Inputs& in, bool black) : b_(b), in_(in), black_(black) {
         own_ = whites(b);
         theirs_ = blacks(b);
         wk_ = square_of(b, 'K');
@@ -480,7 +480,13 @@ class WhiteHalf {
             squares |= one((it->second[i + 1] - '1') * 8 + (it->second[i] - 'a'));
         const Set rooks = all_of(b_, 'R') & squares;
         if (!rooks) return;
-        const Set pawns = white_pawns_ & ahead(lowest(rooks));
+        // White takes its lowest rook, Black its highest: on the mirrored
+        // board that is the one on the lowest rank nearest the h-file.
+        int x = lowest(rooks);
+        if (black_)
+            for (int s = 0; s < 64; ++s)
+                if ((rooks & one(s)) && rank(s) == rank(x)) x = s;
+        const Set pawns = white_pawns_ & ahead(x);
         if (pawns) add("rook shut in", -60 + 10 * rank(lowest(pawns)), 0);
     }
 
@@ -522,6 +528,7 @@ class WhiteHalf {
 
     const Board& b_;
     const Inputs& in_;
+    const bool black_;
     Set own_, theirs_, guard_, shield_, black_pawns_, white_pawns_;
     int wk_, bk_;
 };
@@ -564,7 +571,7 @@ inline void collect(std::map<std::string, Pair>& all, const std::map<std::string
 inline Outputs run(const std::string& placement, const Inputs& in) {
     const Board b = parse(placement), m = mirror(b);
     const Inputs mi = mirror(in);
-    WhiteHalf w(b, in), k(m, mi);
+    WhiteHalf w(b, in, false), k(m, mi, true);
     w.pieces();
     k.pieces();
 

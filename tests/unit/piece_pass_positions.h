@@ -259,6 +259,9 @@ inline const char* const PICKED[] = {
     "6k1/8/8/8/8/8/8/R1K5 w - - 0 1",
     "6k1/8/8/8/8/8/PP6/RRK5 w - - 0 1",
     "6k1/8/8/8/8/8/7P/4K2R w - - 0 1",
+    "6k1/8/8/8/8/1P6/P7/RRK5 w - - 0 1",
+    "6k1/8/8/8/7P/8/7P/5K1R w - - 0 1",
+    "6k1/8/8/8/8/7P/6PP/5KRR w - - 0 1",
     // Cornered kings: a rook or queen on the file beside them.
     "7k/8/8/8/8/8/8/4K1R1 w - - 0 1",
     "7k/6p1/8/8/8/8/8/4K1R1 w - - 0 1",
