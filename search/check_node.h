@@ -35,30 +35,19 @@ inline int phase_extension(const PlyState& child) {
 enum class CheckNode { Cut, All, Exclude, Low };
 
 template <CheckNode Kind>
+inline Bound check_node_answer(const TransEntry& e, Score beta, int depth) {
+    if (lower_reaches(e, beta, depth) && (Kind != CheckNode::Cut || cut_node_trusts_lower(e)))
+        return Bound::Lower;
+    if (upper_stays_below(e, beta, depth) && (Kind != CheckNode::All || all_node_trusts_upper(e)))
+        return Bound::Upper;
+    return Bound::None;
+}
+
+template <CheckNode Kind>
 inline ProbeResult probe_check_node(uint64_t key, Score beta, int depth) {
-    ProbeResult r;
-    TransEntry* bucket = tt_bucket(key);
-    const uint32_t lock = tt_lock(key);
-    int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
-        if (deeper_hash_move(e, deepest, r.hash_move)) {
-            if constexpr (Kind != CheckNode::Low) next_move_slot() = e.move;
-        }
-        // A depth of 0 means the bound is absent.
-        bool lower = e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta;
-        bool upper = e.upper_depth != 0 && e.upper_depth >= depth && e.upper_value < beta;
-        if constexpr (Kind == CheckNode::Cut) lower = lower && !(e.flags & TT_ALL_LOWER);
-        if constexpr (Kind == CheckNode::All) upper = upper && !(e.flags & TT_CUT_UPPER);
-        if (lower || upper) {
-            if constexpr (Kind != CheckNode::Low) e.age = tt_age;
-            r.cut = true;
-            r.value = lower ? e.lower_value : e.upper_value;
-            return r;
-        }
-    }
-    return r;
+    constexpr unsigned effects = Kind == CheckNode::Low ? 0 : PROBE_NAMES_MOVE | PROBE_REFRESH_AGE;
+    auto answer = [&](const TransEntry& e) { return check_node_answer<Kind>(e, beta, depth); };
+    return tt_probe<effects>(key, answer, next_move_slot());
 }
 
 // A hash move an in-check node may play: valid here, and never castling

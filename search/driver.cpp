@@ -29,15 +29,13 @@ struct RootEntry {
     Move hash_move = 0;
 };
 
+// The last exact entry of the root is the candidate instant move; the move
+// of the deepest entry, by either bound, is the root's hash move.
 RootEntry probe_root() {
     RootEntry r;
-    const uint64_t key = current().hash_key;
-    const TransEntry* bucket = tt_bucket(key);
     int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry& e = bucket[i];
-        if (e.lock != tt_lock(key)) continue;
-        const int depth = e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
+    tt_walk(current().hash_key, [&](const TransEntry& e) {
+        const int depth = entry_depth(e);
         if (e.flags & TT_EXACT) {
             r.exact = true;
             r.exact_depth = depth;
@@ -48,7 +46,8 @@ RootEntry probe_root() {
             deepest = depth;
             r.hash_move = e.move;
         }
-    }
+        return false;
+    });
     return r;
 }
 

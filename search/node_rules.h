@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "search/tt.h"
 
 // The driver keeps the root of every search in this record of ply_stack.
 inline constexpr int ROOT_RECORD = 1;
@@ -14,14 +15,6 @@ inline int ply_from_root() { return ply_index() - ROOT_RECORD; }
 
 // The score of the side to move when it is mated right here.
 inline Score mated_here() { return ply_from_root() - MATE; }
-
-// What a node's look at the transposition table found: a stored bound that
-// answers the node (cut, with its value), and the move to try first.
-struct ProbeResult {
-    bool cut = false;
-    Score value = 0;
-    uint32_t hash_move = 0;
-};
 
 // Zero-window searches answer a beta beyond these limits with the limit itself.
 inline constexpr Score WINDOW_LIMIT = MATE - 1;

@@ -9,22 +9,21 @@
 
 // The window is (alpha, beta); zero-window callers pass alpha = beta - 1.
 // With exact_answers an entry of the PV search is returned as it stands.
+// Any depth will do: the quiescence search is the shallowest of all.
+template <bool exact_answers>
+inline Bound quiescence_answer(const TransEntry& e, Score alpha, Score beta) {
+    if (exact_answers && (e.flags & TT_EXACT)) return Bound::Upper; // both bounds are equal
+    if (e.lower_depth != 0 && e.lower_value >= beta) return Bound::Lower;
+    if (e.upper_depth != 0 && e.upper_value <= alpha) return Bound::Upper;
+    return Bound::None;
+}
+
 template <bool exact_answers>
 inline ProbeResult probe_quiescence(Score alpha, Score beta) {
-    const uint64_t key = current().hash_key;
-    const uint32_t lock = tt_lock(key);
-    const TransEntry* bucket = tt_bucket(key);
-    ProbeResult result{false, 0, 0};
-    int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
-        if (exact_answers && (e.flags & TT_EXACT)) return {true, e.upper_value, 0};
-        if (e.lower_depth != 0 && e.lower_value >= beta) return {true, e.lower_value, 0};
-        if (e.upper_depth != 0 && e.upper_value <= alpha) return {true, e.upper_value, 0};
-        deeper_hash_move(e, deepest, result.hash_move);
-    }
-    return result;
+    auto answer = [&](const TransEntry& e) {
+        return quiescence_answer<exact_answers>(e, alpha, beta);
+    };
+    return tt_probe<0>(current().hash_key, answer, next_move_slot());
 }
 
 // What ends a quiescence node before any move: a draw, a window beyond the

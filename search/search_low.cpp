@@ -18,24 +18,15 @@ namespace {
 
 // No flag test and no age refresh at these depths; a lower bound that cuts
 // leaves its move in the slot.
+Bound low_node_answer(const TransEntry& e, Score beta, int depth) {
+    if (lower_reaches(e, beta, depth)) return Bound::Lower;
+    if (upper_stays_below(e, beta, depth)) return Bound::Upper;
+    return Bound::None;
+}
+
 ProbeResult probe_low(Score beta, int depth) {
-    const uint64_t key = current().hash_key;
-    const uint32_t lock = tt_lock(key);
-    const TransEntry* bucket = tt_bucket(key);
-    ProbeResult result{false, 0, 0};
-    int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
-        if (e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta) {
-            next_move_slot() = e.move;
-            return {true, e.lower_value, 0};
-        }
-        if (e.upper_depth != 0 && e.upper_depth >= depth && e.upper_value < beta)
-            return {true, e.upper_value, 0};
-        deeper_hash_move(e, deepest, result.hash_move);
-    }
-    return result;
+    auto answer = [&](const TransEntry& e) { return low_node_answer(e, beta, depth); };
+    return tt_probe<PROBE_CUT_LEAVES_MOVE>(current().hash_key, answer, next_move_slot());
 }
 
 // Chooses the picker's mode from how far the static score lies below beta;

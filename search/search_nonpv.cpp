@@ -25,27 +25,19 @@ enum class Kind { Cut, All, Exclude };
 // a move is not trusted when the side to move has only king and pawns
 // (zugzwang).
 template <Colour Us, Kind K>
+Bound nonpv_node_answer(const TransEntry& e, Score beta, int depth) {
+    if (lower_reaches(e, beta, depth) && (K != Kind::Cut || cut_node_trusts_lower(e)) &&
+        (has_pieces<Us>() || e.move != 0))
+        return Bound::Lower;
+    if (upper_stays_below(e, beta, depth) && (K != Kind::All || all_node_trusts_upper(e)))
+        return Bound::Upper;
+    return Bound::None;
+}
+
+template <Colour Us, Kind K>
 ProbeResult probe_nonpv(uint64_t key, Score beta, int depth) {
-    const uint32_t lock = tt_lock(key);
-    TransEntry* bucket = tt_bucket(key);
-    ProbeResult result{false, 0, 0};
-    int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
-        if (deeper_hash_move(e, deepest, result.hash_move)) next_move_slot() = e.move;
-        if (e.lower_depth >= depth && e.lower_value >= beta &&
-            (K != Kind::Cut || !(e.flags & TT_ALL_LOWER)) && (has_pieces<Us>() || e.move != 0)) {
-            e.age = tt_age;
-            return {true, e.lower_value, result.hash_move};
-        }
-        if (e.upper_depth >= depth && e.upper_value < beta &&
-            (K != Kind::All || !(e.flags & TT_CUT_UPPER))) {
-            e.age = tt_age;
-            return {true, e.upper_value, result.hash_move};
-        }
-    }
-    return result;
+    auto answer = [&](const TransEntry& e) { return nonpv_node_answer<Us, K>(e, beta, depth); };
+    return tt_probe<PROBE_NAMES_MOVE | PROBE_REFRESH_AGE>(key, answer, next_move_slot());
 }
 
 // Passing the move: if even that holds beta, the node is a cut-off.

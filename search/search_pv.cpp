@@ -18,29 +18,28 @@ struct PvProbe {
     Score value = 0;
 };
 
+// An exact entry at least as deep as the node; its value is that of its deeper bound.
+bool pv_node_trusts(const TransEntry& e, int depth) {
+    return (e.flags & TT_EXACT) && entry_depth(e) >= depth;
+}
+Score deeper_bound_value(const TransEntry& e) {
+    return e.lower_depth > e.upper_depth ? e.lower_value : e.upper_value;
+}
+
 PvProbe probe_pv(int depth) {
     PvProbe r;
-    const uint64_t key = current().hash_key;
-    TransEntry* bucket = tt_bucket(key);
-    const uint32_t lock = tt_lock(key);
     int deepest_lower = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
+    tt_walk(current().hash_key, [&](TransEntry& e) {
         if (deeper_hash_move(e, deepest_lower, r.hash_move)) next_move_slot() = e.move;
-        const bool lower_deeper = e.lower_depth > e.upper_depth;
-        const int bound_depth = lower_deeper ? e.lower_depth : e.upper_depth;
-        const Score value = lower_deeper ? e.lower_value : e.upper_value;
-        r.deepest_bound = std::max(r.deepest_bound, bound_depth);
-        if ((e.flags & TT_EXACT) && bound_depth >= depth) {
-            e.age = tt_age;
-            if (!analysis_mode) {
-                r.exact = true;
-                r.value = value;
-                return r;
-            }
-        }
-    }
+        r.deepest_bound = std::max(r.deepest_bound, entry_depth(e));
+        if (!pv_node_trusts(e, depth)) return false;
+        e.age = tt_age;
+        // In analysis the node is searched anyway, for the lines it shows.
+        if (analysis_mode) return false;
+        r.exact = true;
+        r.value = deeper_bound_value(e);
+        return true;
+    });
     return r;
 }
 
