@@ -15,11 +15,6 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-// Window of the child's evaluation around beta: the deep nodes and the
-// shallow one.
-inline constexpr Score CHECK_EVAL_MARGIN = 300;
-inline constexpr Score LOW_EVAL_MARGIN = 150;
-
 // Evasions into a position with this much material left (knights and bishops
 // 1, rooks 3, queens 6) are searched half a ply deeper.
 inline constexpr int EVASION_PHASE = 18;

@@ -13,6 +13,10 @@
 
 namespace {
 
+// A quiet evasion is tried only if its recorded gain lifts the static score
+// to within this of beta.
+constexpr Score EVASION_GAIN_MARGIN = 25;
+
 // Negated result of the child, in check or not, with the window (beta - 1, beta) flipped.
 template <Colour Us>
 Score quiescence_child(Score beta, int qdepth) {
@@ -33,7 +37,7 @@ bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
 // and best holds the score).
 template <Colour Us>
 bool search_reply(Move m, Score beta, int child_qdepth, Score& best) {
-    if (!play<Us>(m, beta - 150, beta + 150)) return false;
+    if (!play<Us>(m, beta - LOW_EVAL_MARGIN, beta + LOW_EVAL_MARGIN)) return false;
     const Score v = quiescence_child<Us>(beta, child_qdepth);
     unmake_for<Us>(m);
     if (v <= best) return false;
@@ -51,18 +55,16 @@ Score qsearch(Score beta, int qdepth) {
     if (probe.cut) return probe.value;
     PlyState& s = current();
 
-    const Score stand = s.eval + 5;
+    // Stand pat.
+    const Score stand = s.eval + STAND_PAT_BONUS;
     if (stand >= beta) return stand;
 
-    // Far below beta only bigger victims can help.
-    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+    // Delta pruning: far below beta only bigger victims can help; a pawn we
+    // attack might still be won.
+    const Bitboard targets = delta_targets<Us>(stand, beta);
     Score best = stand;
-    if (stand < beta - 160) {
-        targets &= ~their<Us>(W_PAWN);
-        if (Side<Us>::attacks(s) & their<Us>(W_PAWN)) best = s.eval + 165;
-        if (stand < beta - 500) targets &= ~their_minors<Us>();
-        if (stand < beta - 800) targets &= ~their<Us>(W_ROOK);
-    }
+    if (stand < beta - DELTA_PAWN && (Side<Us>::attacks(s) & their<Us>(W_PAWN)))
+        best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
     ScoredMove* end = generate_captures_for<Us>(list, targets);
@@ -93,25 +95,11 @@ Score qsearch_check(Score beta, int qdepth) {
     if (probe.cut) return probe.value;
     PlyState& s = current();
 
-    // Close to beta every evasion may save the game; far below it only
-    // captures of worthwhile pieces can reach beta, and mate is not claimed.
-    Bitboard targets;
-    Score best;
-    if (s.eval + 10 >= beta) {
-        targets = ~Bitboard(0);
-        best = mated_here();
-    } else {
-        targets = position.bitboards[Side<Us>::their_occupancy];
-        best = s.eval + 10;
-        if (s.eval + 10 < beta - 200) {
-            best = s.eval + 210;
-            targets &= ~their<Us>(W_PAWN);
-            if (s.eval + 210 < beta - 500) targets &= ~their_minors<Us>();
-        }
-    }
+    const EvasionStart start = evasion_start<Us>(beta);
+    Score best = start.best;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_evasions_for<Us>(list, targets);
+    ScoredMove* end = generate_evasions_for<Us>(list, start.targets);
     // A forced reply does not use up quiescence depth.
     const int child_qdepth = end - list > 1 ? qdepth - 1 : qdepth;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
@@ -121,21 +109,22 @@ Score qsearch_check(Score beta, int qdepth) {
         const Move m = Move(sm & MOVE_MASK);
         const bool hash = m == probe.hash_move;
         // Interpositions that lose the blocker.
-        if ((sm & CHECK_FLAG) && beta > -25000 && !hash && !see_for<Us>(m)) {
+        if ((sm & CHECK_FLAG) && beta > -MATE_BOUND && !hash && !see_for<Us>(m)) {
             ++pruned;
             continue;
         }
         // Quiet evasions that historically gain too little.
         if (position.piece_on[move_to(m)] == EMPTY && (m & 0x6000) == 0 && !hash &&
             has_pieces<Us>() &&
-            s.eval + gain_table[position.piece_on[move_from(m)]][m & 0xfff] < beta + 25 &&
-            beta > -25000) {
+            s.eval + gain_table[position.piece_on[move_from(m)]][m & 0xfff] <
+                beta + EVASION_GAIN_MARGIN &&
+            beta > -MATE_BOUND) {
             ++pruned;
             continue;
         }
         if (search_reply<Us>(m, beta, child_qdepth, best)) return best;
     }
-    if (pruned > 0 && best < -25000) best = beta - 1;
+    if (pruned > 0 && best < -MATE_BOUND) best = beta - 1;
     tt_store_upper(s.hash_key, 1, best);
     return best;
 }

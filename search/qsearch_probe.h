@@ -4,8 +4,52 @@
 #pragma once
 
 #include "board/position.h"
+#include "board/side.h"
+#include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/tt.h"
+
+// Stand pat: the side to move may decline every capture; its static score
+// counts a little extra for the move it has.
+inline constexpr Score STAND_PAT_BONUS = 5;
+
+// Delta pruning: when the stand-pat score lies this far below the bound,
+// capturing a pawn, a minor or a rook cannot reach it, and they are not
+// generated at all.
+inline constexpr Score DELTA_PAWN = 160, DELTA_MINOR = 500, DELTA_ROOK = 800;
+
+// The enemy pieces worth capturing with the stand-pat score stand that far
+// below bound.
+template <Colour Us>
+inline Bitboard delta_targets(Score stand, Score bound) {
+    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+    if (stand < bound - DELTA_PAWN) targets &= ~their<Us>(W_PAWN);
+    if (stand < bound - DELTA_MINOR) targets &= ~their_minors<Us>();
+    if (stand < bound - DELTA_ROOK) targets &= ~their<Us>(W_ROOK);
+    return targets;
+}
+
+// In check: close to the bound every evasion may save the game; further
+// below it only captures can reach it (pawns, then minors, dropped by the
+// same delta rule) and mate is not claimed. The best score starts at the
+// static score plus EVASION_BONUS, plus EVASION_DELTA when pawns are dropped.
+inline constexpr Score EVASION_BONUS = 10, EVASION_DELTA = 200;
+struct EvasionStart {
+    Bitboard targets;
+    Score best;
+};
+template <Colour Us>
+inline EvasionStart evasion_start(Score bound) {
+    const Score eval = current().eval;
+    if (eval + EVASION_BONUS >= bound) return {~Bitboard(0), mated_here()};
+    EvasionStart start{position.bitboards[Side<Us>::their_occupancy], eval + EVASION_BONUS};
+    if (start.best < bound - EVASION_DELTA) {
+        start.best += EVASION_DELTA;
+        start.targets &= ~their<Us>(W_PAWN);
+        if (start.best < bound - DELTA_MINOR) start.targets &= ~their_minors<Us>();
+    }
+    return start;
+}
 
 // The window is (alpha, beta); zero-window callers pass alpha = beta - 1.
 // With exact_answers an entry of the PV search is returned as it stands.

@@ -92,19 +92,17 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     if (probe.cut) return probe.value;
     PlyState& s = current();
 
-    const Score stand = s.eval + 5;
+    // Stand pat.
+    const Score stand = s.eval + STAND_PAT_BONUS;
     if (stand >= beta) return stand;
 
+    // Delta pruning, against alpha.
     PvNode node{alpha, beta, stand};
-    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
-    if (stand > node.alpha) {
+    const Bitboard targets = delta_targets<Us>(stand, alpha);
+    if (stand > node.alpha)
         node.alpha = stand;
-    } else if (stand < node.alpha - 160) {
-        targets &= ~their<Us>(W_PAWN);
-        if (stand < node.alpha - 500) targets &= ~their_minors<Us>();
-        if (stand < node.alpha - 800) targets &= ~their<Us>(W_ROOK);
-        node.best = s.eval + 165;
-    }
+    else if (stand < node.alpha - DELTA_PAWN)
+        node.best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
     ScoredMove* end = generate_captures_for<Us>(list, targets);
@@ -134,7 +132,7 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     for (ScoredMove* p = list; p < end; ++p)
         if (search_move<Us>(node, Move(*p & MOVE_MASK), qdepth - 1)) return node.best;
 
-    if (qdepth >= 0 && s.eval + 150 >= node.alpha && positional_stage<Us>(node, list))
+    if (qdepth >= 0 && s.eval + LOW_EVAL_MARGIN >= node.alpha && positional_stage<Us>(node, list))
         return node.best;
     return node.finish();
 }
@@ -143,25 +141,12 @@ template <Colour Us>
 Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
     const ProbeResult probe = open_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
-    PlyState& s = current();
 
-    Bitboard targets;
-    PvNode node{alpha, beta, 0};
-    if (s.eval + 10 >= alpha) {
-        targets = ~Bitboard(0);
-        node.best = mated_here();
-    } else {
-        targets = position.bitboards[Side<Us>::their_occupancy];
-        node.best = s.eval + 10;
-        if (s.eval + 10 < alpha - 200) {
-            node.best = s.eval + 210;
-            targets &= ~their<Us>(W_PAWN);
-            if (s.eval + 210 < alpha - 500) targets &= ~their_minors<Us>();
-        }
-    }
+    const EvasionStart start = evasion_start<Us>(alpha);
+    PvNode node{alpha, beta, start.best};
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_evasions_for<Us>(list, targets);
+    ScoredMove* end = generate_evasions_for<Us>(list, start.targets);
     const int child_qdepth = end - list == 1 ? qdepth : qdepth - 1;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
     for (ScoredMove* next = list; next < end; ++next) {
