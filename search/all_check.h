@@ -45,7 +45,7 @@ Score all_check_node(Score beta, int depth, uint32_t excluded) {
                 v = nonpv_child<Us, false>(beta, depth - ONE_PLY + phase_ext - std::min(count, 2));
             if (v >= beta) v = nonpv_child<Us, false>(beta, depth - ONE_PLY + phase_ext);
         }
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         best = std::max(best, v);
         if (v >= beta) {

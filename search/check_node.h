@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "board/side.h"
+#include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
@@ -70,7 +71,7 @@ class EvasionWalk {
         }
         if (stage_ == HASH_SEARCHED) {
             stage_ = LIST;
-            ScoredMove* end = generate_evasions_for<Us>(list_.begin(), ~Bitboard(0));
+            ScoredMove* end = generate_evasions<Us>(list_.begin(), ~Bitboard(0));
             order_evasions(list_.begin(), end, hash_, HASH_DROPPED, keep_check_flag_);
             cursor_ = list_.begin();
         }

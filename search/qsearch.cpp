@@ -4,7 +4,11 @@
 #include "board/bitops.h"
 #include "eval/material.h"
 #include "movegen/capture_order.h"
+#include "movegen/captures.h"
+#include "movegen/checks.h"
+#include "movegen/evasions.h"
 #include "movegen/move_list.h"
+#include "movegen/see.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/qsearch_probe.h"
@@ -30,7 +34,7 @@ template <Colour Us>
 bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     return (sm & CAPTURE_GOOD_FLAGS) || m == hash_move ||
-           (Side<Us>::discoverers(current()) & bit(move_from(m))) || see_for<Us>(m);
+           (Side<Us>::discoverers(current()) & bit(move_from(m))) || see<Us>(m);
 }
 
 // Plays m and searches it; true when it reaches beta (the bound is stored
@@ -39,7 +43,7 @@ template <Colour Us>
 bool search_reply(Move m, Score beta, int child_qdepth, Score& best) {
     if (!play<Us>(m, beta - LOW_EVAL_MARGIN, beta + LOW_EVAL_MARGIN)) return false;
     const Score v = quiescence_child<Us>(beta, child_qdepth);
-    unmake_for<Us>(m);
+    unmake<Us>(m);
     if (v <= best) return false;
     best = v;
     if (v < beta) return false;
@@ -67,7 +71,7 @@ Score qsearch(Score beta, int qdepth) {
         best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_captures_for<Us>(list, targets);
+    ScoredMove* end = generate_captures<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
     for (ScoredMove* next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
@@ -78,7 +82,7 @@ Score qsearch(Score beta, int qdepth) {
 
     // Quiet checks, only in the first two plies and when the score is close.
     if (qdepth >= -1 && s.eval >= beta - check_stage_margin(qdepth + 4)) {
-        end = generate_checks_for<Us>(list, targets);
+        end = generate_checks<Us>(list, targets);
         for (ScoredMove* p = list; p < end; ++p) {
             const Move m = Move(*p & MOVE_MASK);
             if (search_reply<Us>(m, beta, qdepth - 1, best)) return best;
@@ -99,7 +103,7 @@ Score qsearch_check(Score beta, int qdepth) {
     Score best = start.best;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_evasions_for<Us>(list, start.targets);
+    ScoredMove* end = generate_evasions<Us>(list, start.targets);
     // A forced reply does not use up quiescence depth.
     const int child_qdepth = end - list > 1 ? qdepth - 1 : qdepth;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
@@ -109,7 +113,7 @@ Score qsearch_check(Score beta, int qdepth) {
         const Move m = Move(sm & MOVE_MASK);
         const bool hash = m == probe.hash_move;
         // Interpositions that lose the blocker.
-        if ((sm & CHECK_FLAG) && beta > -MATE_BOUND && !hash && !see_for<Us>(m)) {
+        if ((sm & CHECK_FLAG) && beta > -MATE_BOUND && !hash && !see<Us>(m)) {
             ++pruned;
             continue;
         }

@@ -11,7 +11,6 @@
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
-#include "movegen/side_dispatch.h"
 #include "platform/platform.h"
 #include "search/control.h"
 #include "search/node_helpers.h"
@@ -106,12 +105,12 @@ void generate_root_moves() {
     using S = Side<Us>;
     ScoredMove* end;
     if (S::king_checkers(current()) != 0) {
-        end = generate_evasions_for<Us>(generated.begin(), ~Bitboard(0));
+        end = generate_evasions<Us>(generated.begin(), ~Bitboard(0));
     } else {
         const Bitboard victims =
             position.bitboards[S::their_occupancy] & ~bit(S::their_king_square());
-        end = generate_captures_for<Us>(generated.begin(), victims);
-        end = generate_quiet_for<Us>(end);
+        end = generate_captures<Us>(generated.begin(), victims);
+        end = generate_quiet<Us>(end);
     }
     *end = 0;
 }
@@ -122,10 +121,10 @@ bool finish_root_moves(Move hash_move) {
     int n = 0;
     for (const ScoredMove* e = generated.begin(); *e != 0 && n < ROOT_MOVES_CAPACITY - 1; ++e) {
         const Move m = *e & MOVE_MASK;
-        make_for<Us>(m);
+        make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const bool legal = S::king_checkers(current()) == 0;
-        unmake_for<Us>(m);
+        unmake<Us>(m);
         if (legal) root_moves[n++] = m;
     }
     root_moves[n] = 0;
@@ -159,11 +158,11 @@ Score root_search(Score alpha, Score beta, int depth) {
     int i = 0;
     for (ScoredMove* e = root_moves; *e != 0; ++e) {
         const Move m = *e & MOVE_MASK;
-        make_for<Us>(m);
+        make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
         report_current_move<Us>(depth, m, i + 1);
         const Score v = search_root_move<Us>(alpha, beta_c, depth, best == NO_SCORE);
-        unmake_for<Us>(m);
+        unmake<Us>(m);
         *e |= uint32_t((v > alpha ? v : alpha_c) + 0x8000) << 16;
         if (v > best) {
             best = v;

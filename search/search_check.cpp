@@ -1,6 +1,7 @@
 // Zero-window searches of positions whose side to move is in check. They
 // have no null move, no futility mode and no move picker: the hash move goes
 // first, then every evasion by killers and history.
+#include "movegen/see.h"
 #include "search/all_check.h"
 #include "search/check_node.h"
 #include "search/search.h"
@@ -54,7 +55,7 @@ Score search_cut_check(Score beta, int depth) {
                 v = nonpv_child<Us, true>(beta,
                                           depth - ONE_PLY + (singular != 0 ? singular : phase_ext));
         }
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         best = std::max(best, v);
         if (v >= beta) {
@@ -96,7 +97,7 @@ Score search_low_check(Score beta, int depth) {
             continue;
         }
         // A blocking piece that is simply lost is not worth a search.
-        if ((entry & CHECK_FLAG) && beta > -MATE_BOUND && m != hash_move && !see_for<Us>(m)) {
+        if ((entry & CHECK_FLAG) && beta > -MATE_BOUND && m != hash_move && !see<Us>(m)) {
             ++pruned;
             continue;
         }
@@ -110,7 +111,7 @@ Score search_low_check(Score beta, int depth) {
             v = -qsearch<Them>(1 - beta, 0);
         else
             v = -search_low<Them>(1 - beta, depth - ONE_PLY + phase_ext);
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         if (v > best) {
             best = v;

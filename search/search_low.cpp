@@ -8,6 +8,7 @@
 #include "movegen/capture_order.h"
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
+#include "movegen/see.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/nonpv_node.h"
@@ -109,7 +110,7 @@ bool worth_searching(ScoredMove sm, int depth, uint32_t hash_move) {
     return (capture && (depth > SEE_CAPTURE_DEPTH || (sm & CAPTURE_GOOD_FLAGS))) ||
            (Side<Us>::discoverers(current()) & bit(from)) ||
            position.piece_on[from] == Side<Us>::king || move_kind(m) == MOVE_EN_PASSANT ||
-           m == hash_move || see_for<Us>(m);
+           m == hash_move || see<Us>(m);
 }
 
 // Late-move pruning: late quiet moves whose recorded positional gain cannot
@@ -178,7 +179,7 @@ Score search_low(Score beta, int depth) {
         if (!play<Us>(m, beta - LOW_EVAL_MARGIN, beta + LOW_EVAL_MARGIN)) continue;
         const bool check = gives_check<Us>();
         if (picker.stage == PICK_GAIN_MOVES && check) {
-            unmake_for<Us>(m);
+            unmake<Us>(m);
             continue;
         }
         Score v;
@@ -187,7 +188,7 @@ Score search_low(Score beta, int depth) {
             v = -search_low_check<Them>(1 - beta, depth + CHECK_EXTENSION - ONE_PLY);
         } else if (count >= depth && FUTILITY_SLOPE * depth - current().eval < beta + count) {
             // Futility pruning after make.
-            unmake_for<Us>(m);
+            unmake<Us>(m);
             ++count;
             continue;
         } else {
@@ -197,7 +198,7 @@ Score search_low(Score beta, int depth) {
         }
         const PieceCode captured = current().captured;
         ++count;
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         const bool quiet = is_quiet(m, captured);
         if (v >= beta) {

@@ -8,6 +8,7 @@
 #include "eval/material.h"
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
+#include "movegen/see.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/nonpv_node.h"
@@ -136,7 +137,7 @@ bool prune_before_make(ScoredMove sm, Score beta, int depth, int count) {
     // Exchange (SEE) pruning, all nodes only: a move that loses material when
     // the score is low.
     return K != Kind::Cut && s.eval + pow2(depth - SEE_PRUNE_SHIFT) < beta + SEE_PRUNE_MARGIN &&
-           piece != Side<Us>::king && !(sm & CHECK_FLAG) && !see_for<Us>(m);
+           piece != Side<Us>::king && !(sm & CHECK_FLAG) && !see<Us>(m);
 }
 
 // Futility pruning after make: a late quiet move whose static score (the
@@ -248,7 +249,7 @@ Score zero_window_node(Score beta, int depth, uint32_t excluded) {
                     : -search_cut_check<Them>(1 - beta, depth + CHECK_EXTENSION - ONE_PLY);
         } else {
             if (futile_after_make<K>(beta, depth, count, captured)) {
-                unmake_for<Us>(m);
+                unmake<Us>(m);
                 ++count;
                 continue;
             }
@@ -256,7 +257,7 @@ Score zero_window_node(Score beta, int depth, uint32_t excluded) {
             v = reduce ? nonpv_child<Us, Cut>(beta, reduced_depth<K>(depth, ext, count)) : beta;
             if (v >= beta) v = nonpv_child<Us, Cut>(beta, depth + ext - ONE_PLY);
         }
-        unmake_for<Us>(m);
+        unmake<Us>(m);
         ++count;
 
         const bool quiet = is_quiet(m, captured);

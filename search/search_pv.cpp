@@ -2,6 +2,7 @@
 // hash move searched in full, every other move first proved better than
 // alpha by a zero-window search. Only these nodes store exact values.
 #include "eval/evaluate.h"
+#include "movegen/evasions.h"
 #include "search/check_node.h"
 #include "search/control.h"
 #include "search/search.h"
@@ -100,7 +101,7 @@ Move internal_iterative_deepening(Score alpha, Score beta, int depth, int in_che
 template <Colour Us>
 int load_evasions(MovePicker& picker, Move hash_move) {
     picker.start_list();
-    ScoredMove* end = generate_evasions_for<Us>(picker.moves, ~Bitboard(0));
+    ScoredMove* end = generate_evasions<Us>(picker.moves, ~Bitboard(0));
     order_evasions(picker.moves, end, hash_move, HASH_FIRST, false);
     const long n = end - picker.moves;
     return n <= 1 ? 2 : n == 2 ? 1 : 0;
@@ -122,7 +123,7 @@ int pv_singular_extension(Score alpha, Score beta, int depth, int in_check, Move
     if (!play<Us>(hash_move, NO_LOWER_BOUND, NO_UPPER_BOUND)) return hash_extension;
     const Score hash_score =
         -search_pv<Them>(-beta, -alpha, depth - SINGULAR_SCORE_REDUCTION, gives_check<Us>());
-    unmake_for<Us>(hash_move);
+    unmake<Us>(hash_move);
 
     const int half_depth = depth / 2, exclusion_depth = singular_exclusion_depth(depth);
     auto exclude = [&](Score bound) {
@@ -211,7 +212,7 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
             v = -zero_window_test<Them>(-alpha, new_depth, child_in_check);
             if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
         }
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         if (v <= alpha && quiet && node.eval > alpha - HISTORY_PENALTY_MARGIN)
             history_penalty(m, depth);
