@@ -73,10 +73,10 @@ ScoredMove next_move(MovePicker& p) {
         [[fallthrough]];
     case PICK_GOOD_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, true)) return m;
-        p.stage = PICK_KILLER2;
+        p.stage = PICK_TRY_KILLER2;
         if (killer_fits<Us>(p, s.killer1)) return s.killer1;
         [[fallthrough]];
-    case PICK_KILLER2:
+    case PICK_TRY_KILLER2:
         p.stage = PICK_QUIETS_GEN;
         if (killer_fits<Us>(p, s.killer2)) return s.killer2;
         [[fallthrough]];
