@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "search/control.h"
 #include "search/node_helpers.h"
+#include "search/node_rules.h"
 #include "search/search.h"
 
 ScoredMove root_moves[ROOT_MOVES_CAPACITY];
@@ -75,17 +76,18 @@ template <Colour Us>
 Score search_root_move(Score alpha, Score beta, int depth, bool first) {
     constexpr Colour Them = Side<Us>::them;
     const int check = gives_check<Us>() ? 1 : 0;
-    const int new_depth = depth - 2 + check;
+    // Check extension.
+    const int new_depth = depth - ONE_PLY + (check ? CHECK_EXTENSION : 0);
     Score v;
-    if (first || depth <= 2) {
+    if (first || depth <= ONE_PLY) {
         v = -search_pv<Them>(-beta, -alpha, new_depth, check);
     } else {
         if (check)
-            v = -(new_depth <= 7 ? search_low_check<Them>(-alpha, new_depth)
-                                 : search_cut_check<Them>(-alpha, new_depth));
+            v = -(new_depth <= LOW_DEPTH_MAX ? search_low_check<Them>(-alpha, new_depth)
+                                             : search_cut_check<Them>(-alpha, new_depth));
         else
-            v = -(new_depth <= 7 ? search_low<Them>(-alpha, new_depth)
-                                 : search_cut<Them>(-alpha, new_depth));
+            v = -(new_depth <= LOW_DEPTH_MAX ? search_low<Them>(-alpha, new_depth)
+                                             : search_cut<Them>(-alpha, new_depth));
         if (v > alpha) {
             best_changed = true;
             easy_move = false;
