@@ -85,10 +85,13 @@ inline ProbeResult open_quiescence(Score alpha, Score beta) {
     return probe_quiescence<full_window>(alpha, beta);
 }
 
-// The check stages' margins grow with the quiescence depth (12 << shift);
-// the shift stays small for any depth the searches pass.
+// Quiet checks are tried only while the static score lies within this
+// margin of the bound: CHECK_STAGE_BASE plus CHECK_STAGE_STEP doubled per
+// quiescence ply (shift), the shift kept within 0..CHECK_STAGE_MAX_SHIFT.
+inline constexpr Score CHECK_STAGE_BASE = 100, CHECK_STAGE_STEP = 12;
+inline constexpr int CHECK_STAGE_MAX_SHIFT = 20;
 inline int check_stage_margin(int shift) {
     if (shift < 0) shift = 0;
-    if (shift > 20) shift = 20;
-    return (12 << shift) + 100;
+    if (shift > CHECK_STAGE_MAX_SHIFT) shift = CHECK_STAGE_MAX_SHIFT;
+    return (CHECK_STAGE_STEP << shift) + CHECK_STAGE_BASE;
 }
