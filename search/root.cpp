@@ -21,6 +21,10 @@ ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
 namespace {
 
+// A new best move this much below the last iteration's score counts as a
+// drop, which gives the time control reason to think on.
+constexpr Score SCORE_DROP_MARGIN = 25;
+
 // The generator writes more entries than there are legal moves; it gets a
 // list of its own and the legal ones are copied into root_moves.
 MoveList generated;
@@ -150,9 +154,11 @@ bool finish_root_moves(Move hash_move) {
 
 template <Colour Us>
 Score root_search(Score alpha, Score beta, int depth) {
-    const Score beta_c = beta < MATE ? beta : MATE;
-    const Score alpha_c = alpha > -MATE ? alpha : -MATE;
-    alpha = alpha_c;
+    // The window clamped to the score range; a move that fails low keeps the
+    // alpha the iteration started with as its score.
+    const Score clamped_beta = beta < MATE ? beta : MATE;
+    const Score start_alpha = alpha > -MATE ? alpha : -MATE;
+    alpha = start_alpha;
     if (9 <= depth && depth <= 70 && target_us > 500000) search_report.depth_line(depth / 2);
     for (ScoredMove* e = root_moves; *e != 0; ++e)
         *e &= MOVE_MASK;
@@ -163,19 +169,19 @@ Score root_search(Score alpha, Score beta, int depth) {
         make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
         report_current_move<Us>(depth, m, i + 1);
-        const Score v = search_root_move<Us>(alpha, beta_c, depth, best == NO_SCORE);
+        const Score v = search_root_move<Us>(alpha, clamped_beta, depth, best == NO_SCORE);
         unmake<Us>(m);
-        *e |= uint32_t((v > alpha ? v : alpha_c) + 0x8000) << 16;
+        *e |= uint32_t((v > alpha ? v : start_alpha) + 0x8000) << 16;
         if (v > best) {
             best = v;
             if (v > alpha) {
                 best_move = m;
                 best_score = v;
                 depth_reached = depth;
-                score_dropped = v < iteration_score - 25;
+                score_dropped = v < iteration_score - SCORE_DROP_MARGIN;
                 if (score_dropped) easy_move = false;
             }
-            report_line<Us>(depth, alpha, v, beta_c, v > alpha);
+            report_line<Us>(depth, alpha, v, clamped_beta, v > alpha);
         }
         if (v > alpha) {
             alpha = v;
@@ -184,7 +190,7 @@ Score root_search(Score alpha, Score beta, int depth) {
             easy_move = false;
         }
         ++i;
-        if (v >= beta_c) break;
+        if (v >= clamped_beta) break;
     }
     // Stable: moves of equal score keep this iteration's order.
     insertion_sort_descending(root_moves, count_moves(), 0xffff0000u);
