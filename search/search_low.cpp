@@ -170,6 +170,7 @@ Score search_low(Score beta, int depth) {
             best = std::max(best, 0);
             continue;
         }
+        // Late-move pruning, and exchange pruning of what is not worth a make.
         if ((count >= depth && picker.in_quiet_stage() &&
              low_gain_prune<Us>(sm, beta, depth, count)) ||
             !worth_searching<Us>(sm, depth, hash_move)) {

@@ -219,6 +219,7 @@ Score zero_window_node(Score beta, int depth, uint32_t excluded) {
             singular = zero_window_singular_extension<Us, false>(beta, depth, hash_move);
     }
 
+    // Futility mode far below beta.
     MovePicker picker;
     int count = start_picker<Us, K>(picker, beta, depth, hash_move);
     const Bitboard discoverers = Side<Us>::discoverers(s);
@@ -229,6 +230,7 @@ Score zero_window_node(Score beta, int depth, uint32_t excluded) {
             ++count;
             continue;
         }
+        // Late-move pruning and exchange pruning of quiet moves.
         if (picker.in_quiet_stage() && depth < PRUNING_DEPTH_LIMIT &&
             !(discoverers & bit(move_from(m))) &&
             prune_before_make<Us, K>(sm, beta, depth, count)) {
@@ -248,11 +250,13 @@ Score zero_window_node(Score beta, int depth, uint32_t excluded) {
                                               depth + std::max(ext, CHECK_EXTENSION) - ONE_PLY)
                     : -search_cut_check<Them>(1 - beta, depth + CHECK_EXTENSION - ONE_PLY);
         } else {
+            // Futility pruning after make.
             if (futile_after_make<K>(beta, depth, count, captured)) {
                 unmake<Us>(m);
                 ++count;
                 continue;
             }
+            // Late-move reductions, verified at full depth when they hold beta.
             const bool reduce = picker.in_quiet_stage() && is_reduced<K>(ext, count);
             v = reduce ? nonpv_child<Us, Cut>(beta, reduced_depth<K>(depth, ext, count)) : beta;
             if (v >= beta) v = nonpv_child<Us, Cut>(beta, depth + ext - ONE_PLY);
