@@ -112,11 +112,12 @@ struct ProbeResult {
     uint32_t hash_move = 0;
 };
 
-// Side effects of a bound probe besides its result.
-inline constexpr unsigned PROBE_NAMES_MOVE = 1;  // each deeper hash move goes to the move slot
-inline constexpr unsigned PROBE_REFRESH_AGE = 2; // the answering entry joins this search's age
-inline constexpr unsigned PROBE_CUT_LEAVES_MOVE =
-    4; // an answering lower bound's move goes to the slot
+// Side effects of a bound probe besides its result: each deeper hash move
+// goes to the move slot as it is found; the answering entry is marked with
+// this search's age; an answering lower bound leaves its move in the slot.
+inline constexpr unsigned PROBE_NAMES_MOVE = 1;
+inline constexpr unsigned PROBE_REFRESH_AGE = 2;
+inline constexpr unsigned PROBE_CUT_LEAVES_MOVE = 4;
 
 // The probe of the zero-window and quiescence nodes: answer(entry) is the
 // node kind's trust rule, move_slot the move field above the node.
@@ -127,7 +128,7 @@ inline ProbeResult tt_probe(uint64_t key, Answer&& answer, Move& move_slot) {
     tt_walk(key, [&](TransEntry& e) {
         if (deeper_hash_move(e, deepest, r.hash_move) && (Effects & PROBE_NAMES_MOVE))
             move_slot = e.move;
-        const Bound b = answer(const_cast<const TransEntry&>(e));
+        const Bound b = answer(e);
         if (b == Bound::None) return false;
         if constexpr ((Effects & PROBE_REFRESH_AGE) != 0) e.age = tt_age;
         if ((Effects & PROBE_CUT_LEAVES_MOVE) && b == Bound::Lower) move_slot = e.move;
