@@ -39,11 +39,12 @@ constexpr PackedScore ROOK_ON_8TH = pack(5, 10), ROOK_ON_6TH = pack(5, 15);
 
 // Outposts of a rook or bishop defended by a pawn, with or without targets in reach.
 constexpr PackedScore OUTPOST_WITH_TARGETS = pack(4, 6), OUTPOST = pack(1, 2);
-// Knight outposts: not defended by a pawn; defended without targets; with
-// targets on the 5th rank or further; and a bonus on the d- and e-files.
+// Knight outposts: not defended by a pawn; defended without targets in
+// reach; with targets, on the 5th rank or on the 4th or 6th; and with
+// targets a bonus on the d- and e-files.
 constexpr PackedScore KNIGHT_OUTPOST_UNDEFENDED = pack(2, 3), KNIGHT_OUTPOST = pack(4, 6),
-                      KNIGHT_OUTPOST_5TH = pack(11, 13), KNIGHT_OUTPOST_DEEP = pack(9, 11),
-                      KNIGHT_OUTPOST_CENTRE = pack(3, 3);
+                      KNIGHT_OUTPOST_TARGETS_5TH = pack(11, 13),
+                      KNIGHT_OUTPOST_TARGETS = pack(9, 11), KNIGHT_OUTPOST_CENTRE = pack(3, 3);
 
 // Own pawns on the bishop's colour, per pawn (enemy pawns half), and enemy
 // pawns of its colour it can attack from behind (ending only).
@@ -53,7 +54,7 @@ constexpr PackedScore BISHOP_COLOUR_TARGET = 2;
 // Rook files: open; open but with an enemy minor post that a pawn of ours
 // can or cannot chase; half open with the enemy pawn backed or not; the
 // enemy king on the file.
-constexpr PackedScore ROOK_OPEN_FILE = pack(23, 16), ROOK_OPEN_FILE_CHASED_POST = pack(18, 11),
+constexpr PackedScore ROOK_OPEN_FILE = pack(23, 16), ROOK_OPEN_FILE_CHASEABLE_POST = pack(18, 11),
                       ROOK_OPEN_FILE_POST = pack(13, 6), ROOK_HALF_OPEN_BACKED = pack(3, 6),
                       ROOK_HALF_OPEN = pack(8, 11), ROOK_FILE_KING = pack(15, 0);
 
@@ -315,7 +316,7 @@ PackedScore SidePass<Us>::knight(Square s) {
         } else if (!(a & outpost_targets())) {
             score += KNIGHT_OUTPOST;
         } else {
-            score += S::relative_rank(s) == 4 ? KNIGHT_OUTPOST_5TH : KNIGHT_OUTPOST_DEEP;
+            score += S::relative_rank(s) == 4 ? KNIGHT_OUTPOST_TARGETS_5TH : KNIGHT_OUTPOST_TARGETS;
             if (file_of(s) == 3 || file_of(s) == 4) score += KNIGHT_OUTPOST_CENTRE;
         }
     }
@@ -372,7 +373,7 @@ PackedScore rook_file_term(Square s) {
             const Square x = rearmost<Us>(posts);
             const bool can_chase =
                 own_pawns & adjacent_files[file_of(x)] & ~ranks_from[Us][S::relative_rank(x)];
-            score = can_chase ? ROOK_OPEN_FILE_CHASED_POST : ROOK_OPEN_FILE_POST;
+            score = can_chase ? ROOK_OPEN_FILE_CHASEABLE_POST : ROOK_OPEN_FILE_POST;
         }
     } else {
         // Half open: the first enemy pawn is a target unless a pawn backs it.
