@@ -16,6 +16,8 @@ extern Bitboard queen_lines[64];
 extern Bitboard not_bishop_lines[64];
 extern Bitboard not_rook_lines[64];
 extern Bitboard file_mask[8];
+// The edge files as constants, for the shifts of pawn and step attacks.
+inline constexpr Bitboard FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
 extern Bitboard rank_mask[8];
 extern Bitboard step_up_left[64];    // +7
 extern Bitboard step_up_right[64];   // +9

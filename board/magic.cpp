@@ -14,7 +14,6 @@ Bitboard bishop_attack_table[BISHOP_ATTACK_ENTRIES];
 Bitboard rook_attack_table[ROOK_ATTACK_ENTRIES];
 
 constexpr Bitboard RANK_1 = 0xffULL, RANK_8 = 0xffULL << 56;
-constexpr Bitboard FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
 
 // Fills one kind's entries and its shared attack array, squares in order, each
 // owning 2^bits consecutive entries.

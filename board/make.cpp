@@ -165,6 +165,8 @@ inline void make_double_push(Square from, Square to, PlyState& next) {
     }
 }
 
+} // namespace
+
 template <Colour Us>
 void make(Move move) {
     using S = Side<Us>;
@@ -301,12 +303,10 @@ void unmake(Move move) {
     key_history_top -= 1;
 }
 
-} // namespace
-
-void make_white(Move move) { make<White>(move); }
-void make_black(Move move) { make<Black>(move); }
-void unmake_white(Move move) { unmake<White>(move); }
-void unmake_black(Move move) { unmake<Black>(move); }
+template void make<White>(Move);
+template void make<Black>(Move);
+template void unmake<White>(Move);
+template void unmake<Black>(Move);
 
 void make_move(Move move) {
     // Moves made outside the search are not counted, and never poll the

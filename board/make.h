@@ -20,12 +20,17 @@
 // arrays stay intact.
 #pragma once
 
+#include "board/side.h"
 #include "board/types.h"
 
-void make_white(Move move);
-void make_black(Move move);
-void unmake_white(Move move);
-void unmake_black(Move move);
+template <Colour Us>
+void make(Move move);
+inline void make_white(Move move) { make<White>(move); }
+inline void make_black(Move move) { make<Black>(move); }
+template <Colour Us>
+void unmake(Move move);
+inline void unmake_white(Move move) { unmake<White>(move); }
+inline void unmake_black(Move move) { unmake<Black>(move); }
 
 // For callers outside the search: pick the side, do not count a node.
 void make_move(Move move);

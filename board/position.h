@@ -88,4 +88,6 @@ inline constexpr uint32_t MATERIAL_OUTSIDE_TABLE = 0x80000000u;
 extern int16_t gain_table[16][4096];
 
 inline PlyState& current() { return *position.ply_state; }
+// The squares of one piece code.
+inline Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
 inline int ply_index() { return int(position.ply_state - ply_stack); }

@@ -12,20 +12,25 @@ inline constexpr Colour opposite(Colour c) { return c == White ? Black : White; 
 template <Colour Us>
 struct Side;
 
+// Square steps on the board: a rank up, and a rank up and a file to either side.
+inline constexpr int STEP_UP = 8, STEP_UP_LEFT = 7, STEP_UP_RIGHT = 9;
+// Mirrors a square between the two sides' views (rank r becomes 7 - r).
+inline constexpr Square FLIP_RANKS = 56;
+
 template <>
 struct Side<White> {
     static constexpr Colour them = Black;
-    static constexpr int forward = 8;       // pawn push
-    static constexpr int capture_left = 7;  // towards the a-file
-    static constexpr int capture_right = 9; // towards the h-file
+    static constexpr int forward = STEP_UP;             // pawn push
+    static constexpr int capture_left = STEP_UP_LEFT;   // towards the a-file
+    static constexpr int capture_right = STEP_UP_RIGHT; // towards the h-file
     static constexpr PieceCode colour_bit = 0;
     static constexpr PieceCode pawn = W_PAWN, knight = W_KNIGHT, king = W_KING,
                                light_bishop = W_LIGHT_BISHOP, dark_bishop = W_DARK_BISHOP,
                                rook = W_ROOK, queen = W_QUEEN;
     static constexpr int own_occupancy = WHITE_OCCUPANCY;
     static constexpr int their_occupancy = BLACK_OCCUPANCY;
-    static constexpr uint8_t short_castle = 1, long_castle = 2;
-    static constexpr uint8_t null_move_flag = 2; // MAT_WHITE_HAS_PIECES
+    static constexpr uint8_t short_castle = CASTLE_WHITE_SHORT, long_castle = CASTLE_WHITE_LONG;
+    static constexpr uint8_t null_move_flag = MAT_WHITE_HAS_PIECES;
     static constexpr Square relative(Square s) { return s; }
     static constexpr int relative_rank(Square s) { return s >> 3; }
     static constexpr Bitboard rank(int r) { return Bitboard(0xff) << (8 * r); }
@@ -49,18 +54,18 @@ struct Side<White> {
 template <>
 struct Side<Black> {
     static constexpr Colour them = White;
-    static constexpr int forward = -8;
-    static constexpr int capture_left = -9;
-    static constexpr int capture_right = -7;
-    static constexpr PieceCode colour_bit = 8;
+    static constexpr int forward = -STEP_UP;
+    static constexpr int capture_left = -STEP_UP_RIGHT;
+    static constexpr int capture_right = -STEP_UP_LEFT;
+    static constexpr PieceCode colour_bit = BLACK_BIT;
     static constexpr PieceCode pawn = B_PAWN, knight = B_KNIGHT, king = B_KING,
                                light_bishop = B_LIGHT_BISHOP, dark_bishop = B_DARK_BISHOP,
                                rook = B_ROOK, queen = B_QUEEN;
     static constexpr int own_occupancy = BLACK_OCCUPANCY;
     static constexpr int their_occupancy = WHITE_OCCUPANCY;
-    static constexpr uint8_t short_castle = 4, long_castle = 8;
-    static constexpr uint8_t null_move_flag = 1; // MAT_BLACK_HAS_PIECES
-    static constexpr Square relative(Square s) { return s ^ 56; }
+    static constexpr uint8_t short_castle = CASTLE_BLACK_SHORT, long_castle = CASTLE_BLACK_LONG;
+    static constexpr uint8_t null_move_flag = MAT_BLACK_HAS_PIECES;
+    static constexpr Square relative(Square s) { return s ^ FLIP_RANKS; }
     static constexpr int relative_rank(Square s) { return 7 - (s >> 3); }
     static constexpr Bitboard rank(int r) { return Bitboard(0xff) << (8 * (7 - r)); }
     static constexpr Bitboard push(Bitboard b) { return b >> 8; }

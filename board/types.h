@@ -41,6 +41,15 @@ inline constexpr int WHITE_OCCUPANCY = 0;
 inline constexpr int BLACK_OCCUPANCY = 8;
 inline constexpr PieceCode BLACK_BIT = 8;
 
+// Castling rights, the bits of PlyState::castling.
+inline constexpr uint8_t CASTLE_WHITE_SHORT = 1, CASTLE_WHITE_LONG = 2;
+inline constexpr uint8_t CASTLE_BLACK_SHORT = 4, CASTLE_BLACK_LONG = 8;
+
+// The bits of PlyState::material_flags that allow a side its null move (it
+// has a piece besides king and pawns); the material table sets them.
+inline constexpr uint8_t MAT_BLACK_HAS_PIECES = 0x01;
+inline constexpr uint8_t MAT_WHITE_HAS_PIECES = 0x02;
+
 inline constexpr bool is_white_piece(PieceCode p) { return p != EMPTY && p < 8; }
 inline constexpr bool is_black_piece(PieceCode p) { return p > 8; }
 inline constexpr bool is_bishop(PieceCode p) { return (p & 7) == 4 || (p & 7) == 5; }

@@ -5,22 +5,12 @@
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/side.h"
+#include "eval/pawn_spans.h"
 
 uint8_t pinner_square[64];
 uint8_t black_pinner_square[64];
 
 namespace {
-
-template <int Offset>
-constexpr Bitboard shifted(Bitboard b) {
-    if constexpr (Offset > 0)
-        return b << Offset;
-    else
-        return b >> -Offset;
-}
-
-constexpr Bitboard A_FILE = 0x0101010101010101ULL;
-constexpr Bitboard H_FILE = 0x8080808080808080ULL;
 
 template <Colour Us>
 void add_piece_attacks(PlyState& st) {
@@ -84,8 +74,7 @@ template <Colour Us>
 void add_pawn_attacks(PlyState& st) {
     using S = Side<Us>;
     const Bitboard pawns = position.bitboards[S::pawn];
-    S::attacks(st) |=
-        shifted<S::capture_left>(pawns & ~A_FILE) | shifted<S::capture_right>(pawns & ~H_FILE);
+    S::attacks(st) |= pawn_attack_span<Us>(pawns);
     // Our pawns that attack their king stand where one of their pawns on the
     // king's square would capture.
     S::their_king_checkers(st) |= pawns & S::their_pawn_attacks()[S::their_king_square()];

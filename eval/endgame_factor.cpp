@@ -11,6 +11,11 @@ namespace {
 
 using Pieces = SideMaterial;
 
+// Where the builds' tables differ: two knights against pawns, and rook
+// against a knight (the 64-bit build gives the rook nothing for it).
+constexpr int TWO_KNIGHTS_AGAINST_PAWNS = is_32bit_build ? 3 : 1;
+constexpr int ROOK_AGAINST_KNIGHT = is_32bit_build ? 2 : 1;
+
 // Beyond the tabulated balances only the difference in weight matters.
 int by_weight_difference(int d) {
     if (d < 2) return 1;
@@ -27,12 +32,12 @@ int two_units(const Pieces& s, const Pieces& w) {
         if (s.knights == 2) {
             // Two knights cannot force mate, but enemy pawns can unblock one.
             if (w.pawns == 0) return 0;
-            return is_32bit_build ? 3 : 1;
+            return TWO_KNIGHTS_AGAINST_PAWNS;
         }
         return 10;
     case 1:
         if (s.bishops() == 2 && w.knights == 1) return 8;
-        if (is_32bit_build && s.rooks == 1 && w.knights == 1) return 2;
+        if (s.rooks == 1 && w.knights == 1) return ROOK_AGAINST_KNIGHT;
         return 1;
     case 2:
         return 1;

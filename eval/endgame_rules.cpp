@@ -13,8 +13,6 @@
 
 namespace {
 
-Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
-
 bool dark(Square s) { return DARK_SQUARES & bit(s); }
 
 // Side Us has a single minor and no rook or queen, and is ahead or equal.

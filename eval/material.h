@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "board/types.h" // MAT_BLACK_HAS_PIECES, MAT_WHITE_HAS_PIECES
+
 struct MaterialEntry {
     int16_t value; // centipawns, White's view, blended by phase and damped by the endgame factor
     uint8_t scale; // the final score is multiplied by scale / 128
@@ -16,10 +18,8 @@ inline constexpr int MATERIAL_TABLE_SIZE = 648 * 648; // 419904
 inline constexpr uint32_t MATERIAL_INDEX_MASK = 0x7ffff;
 inline constexpr uint32_t MATERIAL_PHASE_MASK = 0xff;
 
-// Flag bits.
-inline constexpr uint8_t MAT_BLACK_HAS_PIECES = 0x01; // a null move is allowed for Black
-inline constexpr uint8_t MAT_WHITE_HAS_PIECES = 0x02; // ... for White
-inline constexpr uint8_t MAT_ENDING_MASK = 0x1c;      // one of the ending kinds below, else 0
+// Flag bits besides MAT_BLACK_HAS_PIECES and MAT_WHITE_HAS_PIECES (0x01, 0x02).
+inline constexpr uint8_t MAT_ENDING_MASK = 0x1c; // one of the ending kinds below, else 0
 inline constexpr uint8_t ENDING_QUEENS = 0x04;
 inline constexpr uint8_t ENDING_ROOKS = 0x08;
 inline constexpr uint8_t ENDING_SAME_BISHOPS = 0x0c;

@@ -16,8 +16,6 @@ Bitboard escort_squares[2][64];
 
 namespace {
 
-constexpr Bitboard FILE_A = 0x0101010101010101ULL;
-
 constexpr Bitboard file_bits(int f) { return f >= 0 && f < 8 ? FILE_A << f : 0; }
 constexpr Bitboard rank_bits(int r) { return r >= 0 && r < 8 ? Bitboard(0xff) << (8 * r) : 0; }
 

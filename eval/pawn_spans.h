@@ -48,9 +48,8 @@ inline bool king_holds(Square king, Square s) {
 // Squares attacked by a set of pawns of colour Us, all at once.
 template <Colour Us>
 inline constexpr Bitboard pawn_attack_span(Bitboard pawns) {
-    constexpr Bitboard not_a = ~0x0101010101010101ULL, not_h = ~0x8080808080808080ULL;
     if constexpr (Us == White)
-        return ((pawns & not_a) << 7) | ((pawns & not_h) << 9);
+        return ((pawns & ~FILE_A) << 7) | ((pawns & ~FILE_H) << 9);
     else
-        return ((pawns & not_a) >> 9) | ((pawns & not_h) >> 7);
+        return ((pawns & ~FILE_A) >> 9) | ((pawns & ~FILE_H) >> 7);
 }

@@ -18,8 +18,6 @@ struct PassBoard {
     Bitboard king_orthogonals[2]; // rook attacks from the side's king
 };
 
-inline Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
-
 template <Colour Us>
 inline Square king_of() {
     return Side<Us>::king_square();

@@ -8,6 +8,59 @@ namespace {
 
 constexpr PackedScore BLOCKED_PAWN = pack(-3, -10);
 
+// Weight of a piece that reaches the enemy king zone, in the king-attack sum.
+constexpr int QUEEN_KING_WEIGHT = 40, ROOK_KING_WEIGHT = 25, BISHOP_KING_WEIGHT = 15,
+              KNIGHT_KING_WEIGHT = 15;
+
+// A piece that guards squares around its own king.
+constexpr PackedScore QUEEN_NEAR_OWN_KING = pack(5, 2), ROOK_NEAR_OWN_KING = pack(3, 1),
+                      BISHOP_NEAR_OWN_KING = pack(2, 1), KNIGHT_NEAR_OWN_KING = pack(4, 2);
+
+// Mobility, per square reached (which squares count differs by piece).
+constexpr PackedScore QUEEN_MOBILITY = pack(2, 2), ROOK_MOBILITY = pack(2, 3),
+                      BISHOP_MOBILITY = pack(5, 5), KNIGHT_MOBILITY = pack(6, 8);
+
+// Attacks on enemy men that no enemy pawn guards.
+constexpr PackedScore QUEEN_LOOSE_TARGET = pack(4, 4);
+constexpr PackedScore ROOK_LOOSE_PAWN = pack(2, 3), ROOK_LOOSE_MINOR = pack(4, 5);
+constexpr PackedScore MINOR_LOOSE_PAWN = pack(3, 4), MINOR_LOOSE_MINOR = pack(5, 5);
+
+// Threats: attacking a heavier enemy piece, and being attacked by an enemy pawn.
+constexpr PackedScore ROOK_THREAT = pack(5, 5), MINOR_THREAT = pack(7, 10);
+constexpr PackedScore QUEEN_HIT_BY_PAWN = pack(-8, -12), ROOK_HIT_BY_PAWN = pack(-7, -10),
+                      MINOR_HIT_BY_PAWN = pack(-5, -7);
+
+// Heavy pieces on the 7th rank (enemy pawns there or the king on the 8th),
+// doubled with a rook or queen along the rank while the king stands on the 8th.
+constexpr PackedScore QUEEN_ON_7TH = pack(5, 25), QUEEN_ON_7TH_DOUBLED = pack(15, 40);
+constexpr PackedScore ROOK_ON_7TH = pack(10, 30), ROOK_ON_7TH_DOUBLED = pack(20, 50);
+// A rook on the 8th beside the enemy king, on the 6th with enemy men ahead.
+constexpr PackedScore ROOK_ON_8TH = pack(5, 10), ROOK_ON_6TH = pack(5, 15);
+
+// Outposts of a rook or bishop defended by a pawn, with or without targets in reach.
+constexpr PackedScore OUTPOST_WITH_TARGETS = pack(4, 6), OUTPOST = pack(1, 2);
+// Knight outposts: not defended by a pawn; defended without targets in
+// reach; with targets, on the 5th rank or on the 4th or 6th; and with
+// targets a bonus on the d- and e-files.
+constexpr PackedScore KNIGHT_OUTPOST_UNDEFENDED = pack(2, 3), KNIGHT_OUTPOST = pack(4, 6),
+                      KNIGHT_OUTPOST_TARGETS_5TH = pack(11, 13),
+                      KNIGHT_OUTPOST_TARGETS = pack(9, 11), KNIGHT_OUTPOST_CENTRE = pack(3, 3);
+
+// Own pawns on the bishop's colour, per pawn (enemy pawns half), and enemy
+// pawns of its colour it can attack from behind (ending only).
+constexpr PackedScore BISHOP_COLOUR_PAWN = pack(-1, -1);
+constexpr PackedScore BISHOP_COLOUR_TARGET = 2;
+
+// Rook files: open; open but with an enemy minor post that a pawn of ours
+// can or cannot chase; half open with the enemy pawn backed or not; the
+// enemy king on the file.
+constexpr PackedScore ROOK_OPEN_FILE = pack(23, 16), ROOK_OPEN_FILE_CHASEABLE_POST = pack(18, 11),
+                      ROOK_OPEN_FILE_POST = pack(13, 6), ROOK_HALF_OPEN_BACKED = pack(3, 6),
+                      ROOK_HALF_OPEN = pack(8, 11), ROOK_FILE_KING = pack(15, 0);
+
+// A bishop shut in by enemy pawns on one or both trap squares.
+constexpr PackedScore BISHOP_TRAPPED = pack(-80, -80), BISHOP_HALF_TRAPPED = pack(-40, -40);
+
 // Bonus of a slider for the single piece between it and the enemy king, by
 // the code of that piece as seen from White (a Black slider reads code ^ 8).
 constexpr PackedScore Q_OWN = pack(2, 4), Q_ENEMY = pack(2, 5), Q_OWN_PAWN = pack(1, 2);
@@ -107,14 +160,31 @@ class SidePass {
                                                   ranks_above[Us][S::relative_rank(s)]);
     }
 
-    // Attack set, check and king-zone count of one piece.
-    void reach(Square s, Bitboard a, int weight) {
+    // Attack set, check and king-zone count of one piece; zone is what counts
+    // as the enemy king's surroundings for it.
+    void reach(Square s, Bitboard a, int weight, Bitboard zone) {
         S::attacks(st_) |= a;
         if (a & their_king_bit()) S::their_king_checkers(st_) |= bit(s);
-        if (a & their_zone()) {
+        if (a & zone) {
             ++counters_.attackers[Us];
             counters_.attack_weight[Us] += weight;
         }
+    }
+
+    // Threats: attacking one of the heavier enemy pieces counts a threat of
+    // ours, standing where an enemy pawn attacks counts one of theirs.
+    PackedScore threats(Square s, Bitboard a, Bitboard heavier, PackedScore threat,
+                        PackedScore hit_by_pawn_score) {
+        PackedScore score = 0;
+        if (a & heavier) {
+            ++counters_.threats[Us];
+            score += threat;
+        }
+        if (hit_by_pawn(s)) {
+            ++counters_.threats[Them];
+            score += hit_by_pawn_score;
+        }
+        return score;
     }
 
     // An enemy king on one of the lines from s that the slider does not reach:
@@ -143,24 +213,21 @@ PackedScore SidePass<Us>::queen(Square s) {
     const Bitboard diagonal = bishop_attacks(s), orthogonal = rook_attacks(s);
     const Bitboard a = diagonal | orthogonal;
     PackedScore score = 0;
-    reach(s, a, 40);
+    reach(s, a, QUEEN_KING_WEIGHT, their_zone());
     // The king stands on a diagonal or on a rank or file of s, never on both.
     score += line_blocker(s, diagonal, bishop_lines[s], board_.king_diagonals[Them],
                           QUEEN_DIAGONAL_BLOCKER);
     score += line_blocker(s, orthogonal, rook_lines[s], board_.king_orthogonals[Them],
                           QUEEN_LINE_BLOCKER);
-    if (a & own_zone()) score += pack(5, 2);
-    score += pack(2, 2) * popcount(a & ~position.bitboards[S::own_occupancy] & unguarded());
-    if (a & position.bitboards[S::their_occupancy] & unguarded()) score += pack(4, 4);
-    if (hit_by_pawn(s)) {
-        ++counters_.threats[Them];
-        score += pack(-8, -12);
-    }
+    if (a & own_zone()) score += QUEEN_NEAR_OWN_KING;
+    score += QUEEN_MOBILITY * popcount(a & ~position.bitboards[S::own_occupancy] & unguarded());
+    if (a & position.bitboards[S::their_occupancy] & unguarded()) score += QUEEN_LOOSE_TARGET;
+    score += threats(s, a, 0, 0, QUEEN_HIT_BY_PAWN);
     if (S::relative_rank(s) == 6 &&
         ((pieces(T::pawn) | pieces(T::king)) & (S::rank(6) | S::rank(7)))) {
         const bool doubled =
             (orthogonal & pieces(S::rook) & S::rank(6)) && (pieces(T::king) & S::rank(7));
-        score += doubled ? pack(15, 40) : pack(5, 25);
+        score += doubled ? QUEEN_ON_7TH_DOUBLED : QUEEN_ON_7TH;
     }
     return score;
 }
@@ -169,39 +236,32 @@ template <Colour Us>
 PackedScore SidePass<Us>::rook(Square s) {
     const Bitboard a = rook_attacks(s);
     PackedScore score = 0;
-    reach(s, a, 25);
+    reach(s, a, ROOK_KING_WEIGHT, their_zone());
     score += line_blocker(s, a, rook_lines[s], board_.king_orthogonals[Them], ROOK_BLOCKER);
-    if (a & own_zone()) score += pack(3, 1);
-    score += pack(2, 3) * popcount(a & ~pieces(S::pawn) & unguarded());
-    if (a & pieces(T::pawn) & unguarded()) score += pack(2, 3);
-    if (a & (pieces(T::knight) | bishops_of<Them>()) & unguarded()) score += pack(4, 5);
-    if (a & pieces(T::queen)) {
-        ++counters_.threats[Us];
-        score += pack(5, 5);
-    }
-    if (hit_by_pawn(s)) {
-        ++counters_.threats[Them];
-        score += pack(-7, -10);
-    }
+    if (a & own_zone()) score += ROOK_NEAR_OWN_KING;
+    score += ROOK_MOBILITY * popcount(a & ~pieces(S::pawn) & unguarded());
+    if (a & pieces(T::pawn) & unguarded()) score += ROOK_LOOSE_PAWN;
+    if (a & (pieces(T::knight) | bishops_of<Them>()) & unguarded()) score += ROOK_LOOSE_MINOR;
+    score += threats(s, a, pieces(T::queen), ROOK_THREAT, ROOK_HIT_BY_PAWN);
     score += rook_file_term<Us>(s);
     if (outpost_square(s) && defended_by_pawn(s))
-        score += (a & rank_mask[rank_of(s)] & outpost_targets()) ? pack(4, 6) : pack(1, 2);
+        score += (a & rank_mask[rank_of(s)] & outpost_targets()) ? OUTPOST_WITH_TARGETS : OUTPOST;
 
     const Bitboard their_king = pieces(T::king), their_pawns = pieces(T::pawn);
     switch (S::relative_rank(s)) {
     case 7:
-        if (their_king & S::rank(7)) score += pack(5, 10);
+        if (their_king & S::rank(7)) score += ROOK_ON_8TH;
         break;
     case 6:
         if ((their_pawns | their_king) & (S::rank(6) | S::rank(7))) {
             const bool doubled = (their_king & S::rank(7)) &&
                                  (a & (pieces(S::queen) | pieces(S::rook)) & S::rank(6));
-            score += doubled ? pack(20, 50) : pack(10, 30);
+            score += doubled ? ROOK_ON_7TH_DOUBLED : ROOK_ON_7TH;
         }
         break;
     case 5:
         if ((their_pawns | their_king) & (S::rank(5) | S::rank(6) | S::rank(7)))
-            score += pack(5, 15);
+            score += ROOK_ON_6TH;
         break;
     default:
         break;
@@ -213,23 +273,16 @@ template <Colour Us>
 PackedScore SidePass<Us>::bishop(Square s) {
     const Bitboard a = bishop_attacks(s);
     PackedScore score = 0;
-    reach(s, a, 15);
+    reach(s, a, BISHOP_KING_WEIGHT, their_zone());
     score += line_blocker(s, a, bishop_lines[s], board_.king_diagonals[Them], BISHOP_BLOCKER);
-    if (a & own_zone()) score += pack(2, 1);
-    score += pack(5, 5) * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
-    if (a & pieces(T::pawn) & unguarded()) score += pack(3, 4);
-    if (a & pieces(T::knight) & unguarded()) score += pack(5, 5);
-    if (a & (pieces(T::rook) | pieces(T::queen))) {
-        ++counters_.threats[Us];
-        score += pack(7, 10);
-    }
-    if (hit_by_pawn(s)) {
-        ++counters_.threats[Them];
-        score += pack(-5, -7);
-    }
+    if (a & own_zone()) score += BISHOP_NEAR_OWN_KING;
+    score += BISHOP_MOBILITY * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
+    if (a & pieces(T::pawn) & unguarded()) score += MINOR_LOOSE_PAWN;
+    if (a & pieces(T::knight) & unguarded()) score += MINOR_LOOSE_MINOR;
+    score += threats(s, a, pieces(T::rook) | pieces(T::queen), MINOR_THREAT, MINOR_HIT_BY_PAWN);
     score += bishop_pawn_colour(s);
     if (outpost_square(s) && defended_by_pawn(s))
-        score += (a & outpost_targets()) ? pack(4, 6) : pack(1, 2);
+        score += (a & outpost_targets()) ? OUTPOST_WITH_TARGETS : OUTPOST;
     return score + trapped_bishop_term<Us>(s);
 }
 
@@ -243,39 +296,28 @@ PackedScore SidePass<Us>::bishop_pawn_colour(Square s) {
     const Bitboard colour = light ? LIGHT_SQUARES : DARK_SQUARES;
     const Bitboard targets = pieces(T::pawn) & colour & ~ranks_from[Us][S::relative_rank(s)] &
                              ~board_.pawn_attacks[Them];
-    return pack(-crowd, -crowd) + 2 * popcount(targets);
+    return BISHOP_COLOUR_PAWN * crowd + BISHOP_COLOUR_TARGET * popcount(targets);
 }
 
 template <Colour Us>
 PackedScore SidePass<Us>::knight(Square s) {
     const Bitboard a = knight_attacks[s];
     PackedScore score = 0;
-    S::attacks(st_) |= a;
-    if (a & their_king_bit()) S::their_king_checkers(st_) |= bit(s);
-    if (a & (their_zone() | their_king_bit())) {
-        ++counters_.attackers[Us];
-        counters_.attack_weight[Us] += 15;
-    }
-    if (a & (own_zone() | bit(king_of<Us>()))) score += pack(4, 2);
-    score += pack(6, 8) * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
-    if (a & pieces(T::pawn) & unguarded()) score += pack(3, 4);
-    if (a & bishops_of<Them>() & unguarded()) score += pack(5, 5);
-    if (a & (pieces(T::rook) | pieces(T::queen))) {
-        ++counters_.threats[Us];
-        score += pack(7, 10);
-    }
-    if (hit_by_pawn(s)) {
-        ++counters_.threats[Them];
-        score += pack(-5, -7);
-    }
+    // A knight's short reach counts the king's own square as its zone too.
+    reach(s, a, KNIGHT_KING_WEIGHT, their_zone() | their_king_bit());
+    if (a & (own_zone() | bit(king_of<Us>()))) score += KNIGHT_NEAR_OWN_KING;
+    score += KNIGHT_MOBILITY * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
+    if (a & pieces(T::pawn) & unguarded()) score += MINOR_LOOSE_PAWN;
+    if (a & bishops_of<Them>() & unguarded()) score += MINOR_LOOSE_MINOR;
+    score += threats(s, a, pieces(T::rook) | pieces(T::queen), MINOR_THREAT, MINOR_HIT_BY_PAWN);
     if (outpost_square(s)) {
         if (!defended_by_pawn(s)) {
-            score += pack(2, 3);
+            score += KNIGHT_OUTPOST_UNDEFENDED;
         } else if (!(a & outpost_targets())) {
-            score += pack(4, 6);
+            score += KNIGHT_OUTPOST;
         } else {
-            score += S::relative_rank(s) == 4 ? pack(11, 13) : pack(9, 11);
-            if (file_of(s) == 3 || file_of(s) == 4) score += pack(3, 3);
+            score += S::relative_rank(s) == 4 ? KNIGHT_OUTPOST_TARGETS_5TH : KNIGHT_OUTPOST_TARGETS;
+            if (file_of(s) == 3 || file_of(s) == 4) score += KNIGHT_OUTPOST_CENTRE;
         }
     }
     return score;
@@ -326,21 +368,21 @@ PackedScore rook_file_term(Square s) {
         const Bitboard posts = ahead & (pieces(Side<Them>::knight) | bishops_of<Them>()) &
                                pawn_attack_span<Them>(their_pawns);
         if (!posts) {
-            score = pack(23, 16);
+            score = ROOK_OPEN_FILE;
         } else {
             const Square x = rearmost<Us>(posts);
             const bool can_chase =
                 own_pawns & adjacent_files[file_of(x)] & ~ranks_from[Us][S::relative_rank(x)];
-            score = can_chase ? pack(18, 11) : pack(13, 6);
+            score = can_chase ? ROOK_OPEN_FILE_CHASEABLE_POST : ROOK_OPEN_FILE_POST;
         }
     } else {
         // Half open: the first enemy pawn is a target unless a pawn backs it.
         const Square x = rearmost<Us>(ahead & their_pawns);
         const bool backed =
             their_pawns & adjacent_files[file_of(x)] & ranks_above[Us][S::relative_rank(x)];
-        score = backed ? pack(3, 6) : pack(8, 11);
+        score = backed ? ROOK_HALF_OPEN_BACKED : ROOK_HALF_OPEN;
     }
-    if (ahead & pieces(Side<Them>::king)) score += pack(15, 0);
+    if (ahead & pieces(Side<Them>::king)) score += ROOK_FILE_KING;
     return score;
 }
 
@@ -349,7 +391,7 @@ PackedScore trapped_bishop_term(Square s) {
     const Bitboard their_pawns = pieces(Side<opposite(Us)>::pawn);
     const int step1 = BISHOP_TRAPS.step1[s], step2 = BISHOP_TRAPS.step2[s];
     if (step1 == 64 || !(their_pawns & bit(step1))) return 0;
-    return (their_pawns & bit(step2)) ? pack(-80, -80) : pack(-40, -40);
+    return (their_pawns & bit(step2)) ? BISHOP_TRAPPED : BISHOP_HALF_TRAPPED;
 }
 
 template PackedScore rook_file_term<White>(Square);

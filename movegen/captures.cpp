@@ -89,6 +89,8 @@ ScoredMove* promotions(ScoredMove* list, Bitboard targets) {
     return list;
 }
 
+} // namespace
+
 template <Colour Us>
 ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
     // A king is never captured; only an illegal position could offer one.
@@ -101,14 +103,8 @@ ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
     return list;
 }
 
-} // namespace
-
-ScoredMove* generate_captures_white(ScoredMove* list, Bitboard targets) {
-    return generate_captures<White>(list, targets);
-}
-ScoredMove* generate_captures_black(ScoredMove* list, Bitboard targets) {
-    return generate_captures<Black>(list, targets);
-}
+template ScoredMove* generate_captures<White>(ScoredMove*, Bitboard);
+template ScoredMove* generate_captures<Black>(ScoredMove*, Bitboard);
 
 ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
     if (position.white_to_move)

@@ -1,7 +1,7 @@
 #include "movegen/checks.h"
 
 #include "movegen/gen_helpers.h"
-#include "movegen/side_dispatch.h"
+#include "movegen/see.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ ScoredMove* direct_checks(ScoredMove* list, Bitboard from_set, Bitboard checking
         const Square from = pop_lsb(from_set);
         for (Bitboard to_set = attacks(from) & checking & ~covered; to_set;) {
             const Move move = make_move_code(from, pop_lsb(to_set));
-            if (see_for<Us>(move)) {
+            if (see<Us>(move)) {
                 *list = move;
                 ++list;
             }
@@ -117,7 +117,7 @@ ScoredMove* supported_push(ScoredMove* list, Square from, Square to) {
     const bool supported = (Side<Us>::attacks(current()) & bit(to)) ||
                            (rook_attacks(from) & file_mask[file_of(from)] & heavy);
     const Move move = make_move_code(from, to);
-    if (supported && see_for<Us>(move)) {
+    if (supported && see<Us>(move)) {
         *list = move;
         ++list;
     }
@@ -147,6 +147,8 @@ ScoredMove* pawn_push_checks(ScoredMove* list) {
     return pawn_push_checks_beside<Us, -1>(list);
 }
 
+} // namespace
+
 template <Colour Us>
 ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
@@ -173,11 +175,5 @@ ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
     return list;
 }
 
-} // namespace
-
-ScoredMove* generate_checks_white(ScoredMove* list, Bitboard targets) {
-    return generate_checks<White>(list, targets);
-}
-ScoredMove* generate_checks_black(ScoredMove* list, Bitboard targets) {
-    return generate_checks<Black>(list, targets);
-}
+template ScoredMove* generate_checks<White>(ScoredMove*, Bitboard);
+template ScoredMove* generate_checks<Black>(ScoredMove*, Bitboard);

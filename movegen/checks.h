@@ -4,7 +4,14 @@
 // capture generator has had them). Entries carry no score. Not in check.
 #pragma once
 
+#include "board/side.h"
 #include "board/types.h"
 
-ScoredMove* generate_checks_white(ScoredMove* list, Bitboard targets);
-ScoredMove* generate_checks_black(ScoredMove* list, Bitboard targets);
+template <Colour Us>
+ScoredMove* generate_checks(ScoredMove* list, Bitboard targets);
+inline ScoredMove* generate_checks_white(ScoredMove* list, Bitboard targets) {
+    return generate_checks<White>(list, targets);
+}
+inline ScoredMove* generate_checks_black(ScoredMove* list, Bitboard targets) {
+    return generate_checks<Black>(list, targets);
+}

@@ -65,6 +65,8 @@ ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
     return list;
 }
 
+} // namespace
+
 template <Colour Us>
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
@@ -112,14 +114,8 @@ ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     return list;
 }
 
-} // namespace
-
-ScoredMove* generate_evasions_white(ScoredMove* list, Bitboard targets) {
-    return generate_evasions<White>(list, targets);
-}
-ScoredMove* generate_evasions_black(ScoredMove* list, Bitboard targets) {
-    return generate_evasions<Black>(list, targets);
-}
+template ScoredMove* generate_evasions<White>(ScoredMove*, Bitboard);
+template ScoredMove* generate_evasions<Black>(ScoredMove*, Bitboard);
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     return position.white_to_move ? generate_evasions<White>(list, targets)
                                   : generate_evasions<Black>(list, targets);

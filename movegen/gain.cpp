@@ -26,6 +26,8 @@ ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard allowed, i
     return list;
 }
 
+} // namespace
+
 template <Colour Us>
 ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     using S = Side<Us>;
@@ -52,11 +54,5 @@ ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     return list;
 }
 
-} // namespace
-
-ScoredMove* generate_gain_white(ScoredMove* list, int threshold) {
-    return generate_gain<White>(list, threshold);
-}
-ScoredMove* generate_gain_black(ScoredMove* list, int threshold) {
-    return generate_gain<Black>(list, threshold);
-}
+template ScoredMove* generate_gain<White>(ScoredMove*, int);
+template ScoredMove* generate_gain<Black>(ScoredMove*, int);

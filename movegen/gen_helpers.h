@@ -4,11 +4,9 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/geometry.h"
 #include "board/side.h"
 #include "movegen/capture_order.h"
-
-inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
-inline constexpr Bitboard FILE_H = FILE_A << 7;
 
 // Shift by a signed square offset (pawn steps of either side).
 template <int Offset>

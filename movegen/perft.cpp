@@ -2,9 +2,11 @@
 
 #include "board/make.h"
 #include "eval/attack_sets.h"
+#include "movegen/captures.h"
+#include "movegen/evasions.h"
 #include "movegen/gen_helpers.h"
 #include "movegen/move_list.h"
-#include "movegen/side_dispatch.h"
+#include "movegen/quiet.h"
 
 namespace {
 
@@ -13,24 +15,9 @@ namespace {
 // node's attack sets must be current.
 template <Colour Us>
 ScoredMove* generate_all(ScoredMove* list) {
-    if (Side<Us>::king_checkers(current())) return generate_evasions_for<Us>(list, ~Bitboard(0));
-    list = generate_captures_for<Us>(list, capturable<Side<Us>::them>());
-    return generate_quiet_for<Us>(list);
-}
-
-template <Colour Us>
-void make(Move move) {
-    if constexpr (Us == White)
-        make_white(move);
-    else
-        make_black(move);
-}
-template <Colour Us>
-void unmake(Move move) {
-    if constexpr (Us == White)
-        unmake_white(move);
-    else
-        unmake_black(move);
+    if (Side<Us>::king_checkers(current())) return generate_evasions<Us>(list, ~Bitboard(0));
+    list = generate_captures<Us>(list, capturable<Side<Us>::them>());
+    return generate_quiet<Us>(list);
 }
 
 // Makes the move and fills the new node's attack sets; false (and the move

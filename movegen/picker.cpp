@@ -4,7 +4,10 @@
 
 #include "board/position.h"
 #include "movegen/capture_order.h"
-#include "movegen/side_dispatch.h"
+#include "movegen/captures.h"
+#include "movegen/checks.h"
+#include "movegen/quiet.h"
+#include "movegen/see.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ ScoredMove take_capture(MovePicker& p, bool defer_losing) {
         const ScoredMove m = *at;
         ++p.index;
         if ((m & MOVE_MASK) == p.hash_move) continue;
-        if (!defer_losing || (m & CAPTURE_GOOD_FLAGS) || see_for<Us>(Move(m & MOVE_MASK))) return m;
+        if (!defer_losing || (m & CAPTURE_GOOD_FLAGS) || see<Us>(Move(m & MOVE_MASK))) return m;
         p.moves[p.bad_count++] = m;
     }
 }
@@ -66,14 +69,14 @@ ScoredMove next_move(MovePicker& p) {
     case PICK_CAPTURES_GEN:
         p.stage = PICK_GOOD_CAPTURES;
         p.index = 0;
-        generate_captures_for<Us>(p.moves, their_pieces);
+        generate_captures<Us>(p.moves, their_pieces);
         [[fallthrough]];
     case PICK_GOOD_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, true)) return m;
-        p.stage = PICK_KILLER2;
+        p.stage = PICK_TRY_KILLER2;
         if (killer_fits<Us>(p, s.killer1)) return s.killer1;
         [[fallthrough]];
-    case PICK_KILLER2:
+    case PICK_TRY_KILLER2:
         p.stage = PICK_QUIETS_GEN;
         if (killer_fits<Us>(p, s.killer2)) return s.killer2;
         [[fallthrough]];
@@ -81,7 +84,7 @@ ScoredMove next_move(MovePicker& p) {
         p.stage = PICK_QUIETS;
         p.index = uint32_t(p.bad_count);
         ScoredMove* quiet = p.moves + p.bad_count;
-        sort_quiet(quiet, generate_quiet_for<Us>(quiet), p.hash_move, s.killer1, s.killer2);
+        sort_quiet(quiet, generate_quiet<Us>(quiet), p.hash_move, s.killer1, s.killer2);
     }
         [[fallthrough]];
     case PICK_QUIETS:
@@ -101,13 +104,13 @@ ScoredMove next_move(MovePicker& p) {
     case PICK_TACTICAL_GEN:
         p.stage = PICK_TACTICAL_CAPTURES;
         p.index = 0;
-        generate_captures_for<Us>(p.moves, p.targets);
+        generate_captures<Us>(p.moves, p.targets);
         [[fallthrough]];
     case PICK_TACTICAL_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, false)) return m;
         p.index = 0;
         p.stage = PICK_TACTICAL_CHECKS;
-        generate_checks_for<Us>(p.moves, p.targets);
+        generate_checks<Us>(p.moves, p.targets);
         [[fallthrough]];
     case PICK_TACTICAL_CHECKS:
         return take_next(p);
@@ -123,19 +126,19 @@ ScoredMove next_move(MovePicker& p) {
     case PICK_POSITIONAL_GEN:
         p.stage = PICK_POSITIONAL_CAPTURES;
         p.index = 0;
-        generate_captures_for<Us>(p.moves, their_pieces);
+        generate_captures<Us>(p.moves, their_pieces);
         [[fallthrough]];
     case PICK_POSITIONAL_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, false)) return m;
         p.index = 0;
         p.stage = PICK_POSITIONAL_CHECKS;
-        generate_checks_for<Us>(p.moves, their_pieces);
+        generate_checks<Us>(p.moves, their_pieces);
         [[fallthrough]];
     case PICK_POSITIONAL_CHECKS:
         if (const ScoredMove m = take_next(p)) return m;
         p.index = 0;
         p.stage = PICK_GAIN_MOVES;
-        generate_gain_for<Us>(p.moves, p.gain_threshold);
+        generate_gain<Us>(p.moves, p.gain_threshold);
         [[fallthrough]];
     case PICK_GAIN_MOVES:
         return take_next(p);

@@ -23,7 +23,7 @@ enum : int32_t {
     PICK_NORMAL = 0,        // hash move
     PICK_CAPTURES_GEN = 1,  // generate the captures
     PICK_GOOD_CAPTURES = 2, // best capture first; losing ones deferred
-    PICK_KILLER2 = 3,       // killer1 was the last one handed out
+    PICK_TRY_KILLER2 = 3,   // killer1 has had its turn; killer2 is next
     PICK_QUIETS_GEN = 4,    // killer2 was the last one; generate quiet moves
     PICK_QUIETS = 5,        // quiet moves by history
     PICK_BAD_CAPTURES = 6,  // the deferred captures, in deferral order

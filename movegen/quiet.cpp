@@ -63,6 +63,8 @@ ScoredMove* all_under_promotions(ScoredMove* list) {
     return list;
 }
 
+} // namespace
+
 template <Colour Us>
 ScoredMove* generate_quiet(ScoredMove* list) {
     using S = Side<Us>;
@@ -99,10 +101,8 @@ ScoredMove* generate_quiet(ScoredMove* list) {
     return list;
 }
 
-} // namespace
-
-ScoredMove* generate_quiet_white(ScoredMove* list) { return generate_quiet<White>(list); }
-ScoredMove* generate_quiet_black(ScoredMove* list) { return generate_quiet<Black>(list); }
+template ScoredMove* generate_quiet<White>(ScoredMove*);
+template ScoredMove* generate_quiet<Black>(ScoredMove*);
 ScoredMove* generate_quiet(ScoredMove* list) {
     return position.white_to_move ? generate_quiet<White>(list) : generate_quiet<Black>(list);
 }

@@ -87,6 +87,8 @@ Bitboard pinned_defenders(Square from, Square to) {
     return excluded;
 }
 
+} // namespace
+
 template <Colour Us>
 bool see(Move move) {
     using S = Side<Us>;
@@ -149,7 +151,5 @@ bool see(Move move) {
     }
 }
 
-} // namespace
-
-bool see_white(Move move) { return see<White>(move); }
-bool see_black(Move move) { return see<Black>(move); }
+template bool see<White>(Move);
+template bool see<Black>(Move);

@@ -13,8 +13,8 @@ Score all_check_node(Score beta, int depth, uint32_t excluded) {
 
     const Move skipped = Move(excluded & MOVE_MASK);
     const uint64_t key = Exclude ? exclusion_key<Us>(skipped) : current().hash_key;
-    const ProbeResult probe =
-        probe_check_node < Exclude ? CheckNode::Exclude : CheckNode::All > (key, beta, depth);
+    constexpr CheckNode kind = Exclude ? CheckNode::Exclude : CheckNode::All;
+    const ProbeResult probe = probe_check_node<kind>(key, beta, depth);
     if (probe.cut) return probe.value;
     const int stored_depth = std::max(depth, 1);
 
@@ -29,20 +29,23 @@ Score all_check_node(Score beta, int depth, uint32_t excluded) {
             best = std::max(best, 0);
             continue;
         }
-        if (!play<Us>(m, beta - CHECK_EVAL_MARGIN, beta + CHECK_EVAL_MARGIN)) continue;
+        if (!play<Us>(m, beta - DEEP_EVAL_MARGIN, beta + DEEP_EVAL_MARGIN)) continue;
 
         Score v;
         if (gives_check<Us>()) {
-            v = depth - 1 > 7 ? -search_cut_check<Them>(1 - beta, depth - 1)
-                              : -search_low_check<Them>(1 - beta, depth - 1);
+            // Check extension.
+            const int child_depth = depth + CHECK_EXTENSION - ONE_PLY;
+            v = child_depth > LOW_DEPTH_MAX ? -search_cut_check<Them>(1 - beta, child_depth)
+                                            : -search_low_check<Them>(1 - beta, child_depth);
         } else {
-            const int f = phase_extension(current());
+            const int phase_ext = phase_extension(current());
             v = beta;
-            // Later evasions are tried a little shallower first.
-            if (count > 0) v = nonpv_child<Us, false>(beta, depth - 2 + f - std::min(count, 2));
-            if (v >= beta) v = nonpv_child<Us, false>(beta, depth - 2 + f);
+            // Late-move reductions: later evasions are tried a little shallower first.
+            if (count > 0)
+                v = nonpv_child<Us, false>(beta, depth - ONE_PLY + phase_ext - std::min(count, 2));
+            if (v >= beta) v = nonpv_child<Us, false>(beta, depth - ONE_PLY + phase_ext);
         }
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         best = std::max(best, v);
         if (v >= beta) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "board/side.h"
+#include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
@@ -14,11 +15,6 @@
 #include "search/nonpv_node.h"
 #include "search/search.h"
 #include "search/tt.h"
-
-// Window of the child's evaluation around beta: the deep nodes and the
-// shallow one.
-inline constexpr Score CHECK_EVAL_MARGIN = 300;
-inline constexpr Score LOW_EVAL_MARGIN = 150;
 
 // Evasions into a position with this much material left (knights and bishops
 // 1, rooks 3, queens 6) are searched half a ply deeper.
@@ -35,30 +31,19 @@ inline int phase_extension(const PlyState& child) {
 enum class CheckNode { Cut, All, Exclude, Low };
 
 template <CheckNode Kind>
+inline Bound check_node_answer(const TransEntry& e, Score beta, int depth) {
+    if (lower_reaches(e, beta, depth) && (Kind != CheckNode::Cut || cut_node_trusts_lower(e)))
+        return Bound::Lower;
+    if (upper_stays_below(e, beta, depth) && (Kind != CheckNode::All || all_node_trusts_upper(e)))
+        return Bound::Upper;
+    return Bound::None;
+}
+
+template <CheckNode Kind>
 inline ProbeResult probe_check_node(uint64_t key, Score beta, int depth) {
-    ProbeResult r;
-    TransEntry* bucket = tt_bucket(key);
-    const uint32_t lock = tt_lock(key);
-    int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
-        if (deeper_hash_move(e, deepest, r.hash_move)) {
-            if constexpr (Kind != CheckNode::Low) next_move_slot() = e.move;
-        }
-        // A depth of 0 means the bound is absent.
-        bool lower = e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta;
-        bool upper = e.upper_depth != 0 && e.upper_depth >= depth && e.upper_value < beta;
-        if constexpr (Kind == CheckNode::Cut) lower = lower && !(e.flags & TT_ALL_LOWER);
-        if constexpr (Kind == CheckNode::All) upper = upper && !(e.flags & TT_CUT_UPPER);
-        if (lower || upper) {
-            if constexpr (Kind != CheckNode::Low) e.age = tt_age;
-            r.cut = true;
-            r.value = lower ? e.lower_value : e.upper_value;
-            return r;
-        }
-    }
-    return r;
+    constexpr unsigned effects = Kind == CheckNode::Low ? 0 : PROBE_NAMES_MOVE | PROBE_REFRESH_AGE;
+    auto answer = [&](const TransEntry& e) { return check_node_answer<Kind>(e, beta, depth); };
+    return tt_probe<effects>(key, answer, next_move_slot());
 }
 
 // A hash move an in-check node may play: valid here, and never castling
@@ -86,7 +71,7 @@ class EvasionWalk {
         }
         if (stage_ == HASH_SEARCHED) {
             stage_ = LIST;
-            ScoredMove* end = generate_evasions_for<Us>(list_.begin(), ~Bitboard(0));
+            ScoredMove* end = generate_evasions<Us>(list_.begin(), ~Bitboard(0));
             order_evasions(list_.begin(), end, hash_, HASH_DROPPED, keep_check_flag_);
             cursor_ = list_.begin();
         }

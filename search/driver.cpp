@@ -10,6 +10,7 @@
 #include "movegen/picker.h"
 #include "platform/platform.h"
 #include "search/control.h"
+#include "search/node_rules.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -21,6 +22,26 @@ namespace {
 // Older positions cannot repeat: the reversible count never exceeds 255.
 constexpr int KEPT_GAME_RECORDS = 512;
 
+// The instant move: the previous search's exact root entry, when that search
+// ran iterations to PREVIOUS_MIN_DEPTH or more, the entry is no more than
+// INSTANT_DEPTH_SLACK shallower, its score is no mate, and an exclusion search
+// at that slack below the previous depth finds every other move at least
+// INSTANT_MARGIN worse.
+constexpr int PREVIOUS_MIN_DEPTH = 9 * ONE_PLY;
+constexpr int INSTANT_DEPTH_SLACK = 3 * ONE_PLY;
+constexpr Score INSTANT_MARGIN = 50;
+constexpr Score INSTANT_SCORE_LIMIT = 24999;
+
+// Iterations: ONE_PLY deeper each, up to LAST_ITERATION_DEPTH; from
+// ASPIRATION_MIN_DEPTH on, while the score is no mate (within ±MATE_BOUND),
+// a window of ±ASPIRATION_WINDOW around it.
+constexpr int LAST_ITERATION_DEPTH = 250;
+constexpr int ASPIRATION_MIN_DEPTH = 7 * ONE_PLY;
+constexpr Score ASPIRATION_WINDOW = 8;
+// After the first iteration the best move is clear when it stands this much
+// above the second (the scores sit in the high halves of the root entries).
+constexpr uint64_t CLEAR_BEST_LEAD = uint64_t(200) << 16;
+
 struct RootEntry {
     bool exact = false;
     int exact_depth = 0;
@@ -29,15 +50,13 @@ struct RootEntry {
     Move hash_move = 0;
 };
 
+// The last exact entry of the root is the candidate instant move; the move
+// of the deepest entry, by either bound, is the root's hash move.
 RootEntry probe_root() {
     RootEntry r;
-    const uint64_t key = current().hash_key;
-    const TransEntry* bucket = tt_bucket(key);
     int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry& e = bucket[i];
-        if (e.lock != tt_lock(key)) continue;
-        const int depth = e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
+    tt_walk(current().hash_key, [&](const TransEntry& e) {
+        const int depth = entry_depth(e);
         if (e.flags & TT_EXACT) {
             r.exact = true;
             r.exact_depth = depth;
@@ -48,7 +67,8 @@ RootEntry probe_root() {
             deepest = depth;
             r.hash_move = e.move;
         }
-    }
+        return false;
+    });
     return r;
 }
 
@@ -56,17 +76,18 @@ RootEntry probe_root() {
 // other move is clearly worse.
 template <Colour Us>
 bool play_instant_move(const RootEntry& r) {
-    if (!r.exact || r.exact_depth < previous_depth - 6 || r.exact_move != r.hash_move ||
-        r.exact_move == 0 || !previous_search_full || previous_depth < 18 ||
-        !move_is_valid<Us>(r.exact_move) || r.exact_score < -24999 || r.exact_score > 24999 ||
+    if (!r.exact || r.exact_depth < previous_depth - INSTANT_DEPTH_SLACK ||
+        r.exact_move != r.hash_move || r.exact_move == 0 || !previous_search_full ||
+        previous_depth < PREVIOUS_MIN_DEPTH || !move_is_valid<Us>(r.exact_move) ||
+        r.exact_score < -INSTANT_SCORE_LIMIT || r.exact_score > INSTANT_SCORE_LIMIT ||
         analysis_mode || pondering)
         return false;
     best_score = r.exact_score;
     best_move = r.exact_move;
     depth_reached = r.exact_depth;
     previous_search_full = false;
-    const Score beta = r.exact_score - 50;
-    const int depth = previous_depth - 6;
+    const Score beta = r.exact_score - INSTANT_MARGIN;
+    const int depth = previous_depth - INSTANT_DEPTH_SLACK;
     const bool in_check = Side<Us>::king_checkers(current()) != 0;
     const Score v = in_check ? search_exclude_check<Us>(beta, depth, r.exact_move)
                              : search_exclude<Us>(beta, depth, r.exact_move);
@@ -77,9 +98,11 @@ bool play_instant_move(const RootEntry& r) {
 // moves only on its failing side, by 8, 12, 18, 27 ...
 template <Colour Us>
 void aspiration_iteration(int depth) {
-    Score alpha = best_score - 8 < -25000 ? -MATE : best_score - 8;
-    Score beta = best_score + 8 > 25000 ? MATE : best_score + 8;
-    Score delta = 8;
+    Score alpha = best_score - ASPIRATION_WINDOW;
+    if (alpha < -MATE_BOUND) alpha = -MATE;
+    Score beta = best_score + ASPIRATION_WINDOW;
+    if (beta > MATE_BOUND) beta = MATE;
+    Score delta = ASPIRATION_WINDOW;
     for (;;) {
         const Score v = root_search<Us>(alpha, beta, depth);
         if (v <= alpha) {
@@ -98,7 +121,7 @@ void aspiration_iteration(int depth) {
 // After depth 2: a single move, or a best move 200 better than the rest.
 bool clear_best_after_first_iteration() {
     if (root_move_count() == 1) return true;
-    return uint64_t(root_moves[0]) >= uint64_t(root_moves[1]) + 0xc80000u;
+    return uint64_t(root_moves[0]) >= uint64_t(root_moves[1]) + CLEAR_BEST_LEAD;
 }
 
 void rebuild_key_history() {
@@ -146,17 +169,18 @@ void iterate() {
     if (play_instant_move<Us>(r)) return;
     previous_search_full = true;
     if (!finish_root_moves<Us>(r.hash_move)) return;
-    for (int depth = 2; depth <= 250; depth += 2) {
+    for (int depth = ONE_PLY; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
         score_dropped = false;
         best_changed = false;
-        if (depth >= 14 && best_score >= -25000 && best_score <= 25000) {
+        if (depth >= ASPIRATION_MIN_DEPTH && best_score >= -MATE_BOUND &&
+            best_score <= MATE_BOUND) {
             aspiration_iteration<Us>(depth);
         } else {
             root_search<Us>(-MATE, MATE, depth);
-            if (depth == 2 && clear_best_after_first_iteration()) easy_move = true;
+            if (depth == ONE_PLY && clear_best_after_first_iteration()) easy_move = true;
         }
         iteration_score = best_score;
-        search_report.check_time(depth / 2);
+        search_report.check_time(depth / ONE_PLY);
     }
 }
 

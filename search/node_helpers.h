@@ -1,6 +1,6 @@
-// Pieces the node searches share: the White/Black twins of the lower layers
-// bound to the side template, playing a move with its legality test, the
-// selection scan over a move list and the history and killer bookkeeping.
+// Pieces the node searches share: enemy piece sets, playing a move with its
+// legality test, the selection scan over a move list and the hash move's
+// ordering.
 #pragma once
 
 #include "board/make.h"
@@ -9,24 +9,6 @@
 #include "board/types.h"
 #include "eval/evaluate.h"
 #include "movegen/evasions.h"
-#include "movegen/side_dispatch.h"
-
-// The twins of make and unmake for the side Us (the generators are bound in
-// movegen/side_dispatch.h).
-template <Colour Us>
-inline void make_for(Move m) {
-    if constexpr (Us == White)
-        make_white(m);
-    else
-        make_black(m);
-}
-template <Colour Us>
-inline void unmake_for(Move m) {
-    if constexpr (Us == White)
-        unmake_white(m);
-    else
-        unmake_black(m);
-}
 
 // Squares of one enemy piece code.
 template <Colour Us>
@@ -49,10 +31,10 @@ inline bool has_pieces() {
 // False (and the move is taken back) when it leaves the mover's king attacked.
 template <Colour Us>
 inline bool play(Move m, Score lower, Score upper) {
-    make_for<Us>(m);
+    make<Us>(m);
     evaluate(lower, upper, m);
     if (Side<Us>::king_checkers(current()) == 0) return true;
-    unmake_for<Us>(m);
+    unmake<Us>(m);
     return false;
 }
 

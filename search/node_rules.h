@@ -5,23 +5,38 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "search/tt.h"
 
 // The driver keeps the root of every search in this record of ply_stack.
 inline constexpr int ROOT_RECORD = 1;
+
+// Depths (half plies, ONE_PLY = 2) at which the node kinds take over: at
+// QSEARCH_DEPTH and below the quiescence search, up to LOW_DEPTH_MAX the
+// shallow zero-window search, deeper the cut and all nodes.
+inline constexpr int QSEARCH_DEPTH = 1;
+inline constexpr int LOW_DEPTH_MAX = 7;
+// A move that gives check is searched half a ply deeper.
+inline constexpr int CHECK_EXTENSION = 1;
+// From this depth on the hash move is tested for a singular extension.
+inline constexpr int SINGULAR_MIN_DEPTH = 16;
+
+// The child of a move is evaluated in a window this wide around beta: at the
+// deep zero-window nodes and at the shallow ones and the quiescence search.
+inline constexpr Score DEEP_EVAL_MARGIN = 300;
+inline constexpr Score LOW_EVAL_MARGIN = 150;
+
+// Scores beyond this are mates, found or still to come.
+inline constexpr Score MATE_BOUND = 25000;
+
+// A quiet move that fails low loses history only while the static score is
+// no further below the bound than this.
+inline constexpr Score HISTORY_PENALTY_MARGIN = 50;
 
 // Half-moves between the current record and the root.
 inline int ply_from_root() { return ply_index() - ROOT_RECORD; }
 
 // The score of the side to move when it is mated right here.
 inline Score mated_here() { return ply_from_root() - MATE; }
-
-// What a node's look at the transposition table found: a stored bound that
-// answers the node (cut, with its value), and the move to try first.
-struct ProbeResult {
-    bool cut = false;
-    Score value = 0;
-    uint32_t hash_move = 0;
-};
 
 // Zero-window searches answer a beta beyond these limits with the limit itself.
 inline constexpr Score WINDOW_LIMIT = MATE - 1;

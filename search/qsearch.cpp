@@ -4,7 +4,11 @@
 #include "board/bitops.h"
 #include "eval/material.h"
 #include "movegen/capture_order.h"
+#include "movegen/captures.h"
+#include "movegen/checks.h"
+#include "movegen/evasions.h"
 #include "movegen/move_list.h"
+#include "movegen/see.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/qsearch_probe.h"
@@ -12,6 +16,10 @@
 #include "search/tt.h"
 
 namespace {
+
+// A quiet evasion is tried only if its recorded gain lifts the static score
+// to within this of beta.
+constexpr Score EVASION_GAIN_MARGIN = 25;
 
 // Negated result of the child, in check or not, with the window (beta - 1, beta) flipped.
 template <Colour Us>
@@ -26,16 +34,16 @@ template <Colour Us>
 bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     return (sm & CAPTURE_GOOD_FLAGS) || m == hash_move ||
-           (Side<Us>::discoverers(current()) & bit(move_from(m))) || see_for<Us>(m);
+           (Side<Us>::discoverers(current()) & bit(move_from(m))) || see<Us>(m);
 }
 
 // Plays m and searches it; true when it reaches beta (the bound is stored
 // and best holds the score).
 template <Colour Us>
 bool search_reply(Move m, Score beta, int child_qdepth, Score& best) {
-    if (!play<Us>(m, beta - 150, beta + 150)) return false;
+    if (!play<Us>(m, beta - LOW_EVAL_MARGIN, beta + LOW_EVAL_MARGIN)) return false;
     const Score v = quiescence_child<Us>(beta, child_qdepth);
-    unmake_for<Us>(m);
+    unmake<Us>(m);
     if (v <= best) return false;
     best = v;
     if (v < beta) return false;
@@ -51,21 +59,19 @@ Score qsearch(Score beta, int qdepth) {
     if (probe.cut) return probe.value;
     PlyState& s = current();
 
-    const Score stand = s.eval + 5;
+    // Stand pat.
+    const Score stand = s.eval + STAND_PAT_BONUS;
     if (stand >= beta) return stand;
 
-    // Far below beta only bigger victims can help.
-    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+    // Delta pruning: far below beta only bigger victims can help; a pawn we
+    // attack might still be won.
+    const Bitboard targets = delta_targets<Us>(stand, beta);
     Score best = stand;
-    if (stand < beta - 160) {
-        targets &= ~their<Us>(W_PAWN);
-        if (Side<Us>::attacks(s) & their<Us>(W_PAWN)) best = s.eval + 165;
-        if (stand < beta - 500) targets &= ~their_minors<Us>();
-        if (stand < beta - 800) targets &= ~their<Us>(W_ROOK);
-    }
+    if (stand < beta - DELTA_PAWN && (Side<Us>::attacks(s) & their<Us>(W_PAWN)))
+        best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_captures_for<Us>(list, targets);
+    ScoredMove* end = generate_captures<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
     for (ScoredMove* next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
@@ -76,7 +82,7 @@ Score qsearch(Score beta, int qdepth) {
 
     // Quiet checks, only in the first two plies and when the score is close.
     if (qdepth >= -1 && s.eval >= beta - check_stage_margin(qdepth + 4)) {
-        end = generate_checks_for<Us>(list, targets);
+        end = generate_checks<Us>(list, targets);
         for (ScoredMove* p = list; p < end; ++p) {
             const Move m = Move(*p & MOVE_MASK);
             if (search_reply<Us>(m, beta, qdepth - 1, best)) return best;
@@ -93,25 +99,11 @@ Score qsearch_check(Score beta, int qdepth) {
     if (probe.cut) return probe.value;
     PlyState& s = current();
 
-    // Close to beta every evasion may save the game; far below it only
-    // captures of worthwhile pieces can reach beta, and mate is not claimed.
-    Bitboard targets;
-    Score best;
-    if (s.eval + 10 >= beta) {
-        targets = ~Bitboard(0);
-        best = mated_here();
-    } else {
-        targets = position.bitboards[Side<Us>::their_occupancy];
-        best = s.eval + 10;
-        if (s.eval + 10 < beta - 200) {
-            best = s.eval + 210;
-            targets &= ~their<Us>(W_PAWN);
-            if (s.eval + 210 < beta - 500) targets &= ~their_minors<Us>();
-        }
-    }
+    const EvasionStart start = evasion_start<Us>(beta);
+    Score best = start.best;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_evasions_for<Us>(list, targets);
+    ScoredMove* end = generate_evasions<Us>(list, start.targets);
     // A forced reply does not use up quiescence depth.
     const int child_qdepth = end - list > 1 ? qdepth - 1 : qdepth;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
@@ -121,21 +113,22 @@ Score qsearch_check(Score beta, int qdepth) {
         const Move m = Move(sm & MOVE_MASK);
         const bool hash = m == probe.hash_move;
         // Interpositions that lose the blocker.
-        if ((sm & CHECK_FLAG) && beta > -25000 && !hash && !see_for<Us>(m)) {
+        if ((sm & CHECK_FLAG) && beta > -MATE_BOUND && !hash && !see<Us>(m)) {
             ++pruned;
             continue;
         }
         // Quiet evasions that historically gain too little.
         if (position.piece_on[move_to(m)] == EMPTY && (m & 0x6000) == 0 && !hash &&
             has_pieces<Us>() &&
-            s.eval + gain_table[position.piece_on[move_from(m)]][m & 0xfff] < beta + 25 &&
-            beta > -25000) {
+            s.eval + gain_table[position.piece_on[move_from(m)]][m & 0xfff] <
+                beta + EVASION_GAIN_MARGIN &&
+            beta > -MATE_BOUND) {
             ++pruned;
             continue;
         }
         if (search_reply<Us>(m, beta, child_qdepth, best)) return best;
     }
-    if (pruned > 0 && best < -25000) best = beta - 1;
+    if (pruned > 0 && best < -MATE_BOUND) best = beta - 1;
     tt_store_upper(s.hash_key, 1, best);
     return best;
 }

@@ -4,27 +4,70 @@
 #pragma once
 
 #include "board/position.h"
+#include "board/side.h"
+#include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/tt.h"
 
+// Stand pat: the side to move may decline every capture; its static score
+// counts a little extra for the move it has.
+inline constexpr Score STAND_PAT_BONUS = 5;
+
+// Delta pruning: when the stand-pat score lies this far below the bound,
+// capturing a pawn, a minor or a rook cannot reach it, and they are not
+// generated at all.
+inline constexpr Score DELTA_PAWN = 160, DELTA_MINOR = 500, DELTA_ROOK = 800;
+
+// The enemy pieces worth capturing with the stand-pat score stand that far
+// below bound.
+template <Colour Us>
+inline Bitboard delta_targets(Score stand, Score bound) {
+    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+    if (stand < bound - DELTA_PAWN) targets &= ~their<Us>(W_PAWN);
+    if (stand < bound - DELTA_MINOR) targets &= ~their_minors<Us>();
+    if (stand < bound - DELTA_ROOK) targets &= ~their<Us>(W_ROOK);
+    return targets;
+}
+
+// In check: close to the bound every evasion may save the game; further
+// below it only captures can reach it (pawns, then minors, dropped by the
+// same delta rule) and mate is not claimed. The best score starts at the
+// static score plus EVASION_BONUS, plus EVASION_DELTA when pawns are dropped.
+inline constexpr Score EVASION_BONUS = 10, EVASION_DELTA = 200;
+struct EvasionStart {
+    Bitboard targets;
+    Score best;
+};
+template <Colour Us>
+inline EvasionStart evasion_start(Score bound) {
+    const Score eval = current().eval;
+    if (eval + EVASION_BONUS >= bound) return {~Bitboard(0), mated_here()};
+    EvasionStart start{position.bitboards[Side<Us>::their_occupancy], eval + EVASION_BONUS};
+    if (start.best < bound - EVASION_DELTA) {
+        start.best += EVASION_DELTA;
+        start.targets &= ~their<Us>(W_PAWN);
+        if (start.best < bound - DELTA_MINOR) start.targets &= ~their_minors<Us>();
+    }
+    return start;
+}
+
 // The window is (alpha, beta); zero-window callers pass alpha = beta - 1.
 // With exact_answers an entry of the PV search is returned as it stands.
+// Any depth will do: the quiescence search is the shallowest of all.
+template <bool exact_answers>
+inline Bound quiescence_answer(const TransEntry& e, Score alpha, Score beta) {
+    if (exact_answers && (e.flags & TT_EXACT)) return Bound::Upper; // both bounds are equal
+    if (e.lower_depth != 0 && e.lower_value >= beta) return Bound::Lower;
+    if (e.upper_depth != 0 && e.upper_value <= alpha) return Bound::Upper;
+    return Bound::None;
+}
+
 template <bool exact_answers>
 inline ProbeResult probe_quiescence(Score alpha, Score beta) {
-    const uint64_t key = current().hash_key;
-    const uint32_t lock = tt_lock(key);
-    const TransEntry* bucket = tt_bucket(key);
-    ProbeResult result{false, 0, 0};
-    int deepest = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry& e = bucket[i];
-        if (e.lock != lock) continue;
-        if (exact_answers && (e.flags & TT_EXACT)) return {true, e.upper_value, 0};
-        if (e.lower_depth != 0 && e.lower_value >= beta) return {true, e.lower_value, 0};
-        if (e.upper_depth != 0 && e.upper_value <= alpha) return {true, e.upper_value, 0};
-        deeper_hash_move(e, deepest, result.hash_move);
-    }
-    return result;
+    auto answer = [&](const TransEntry& e) {
+        return quiescence_answer<exact_answers>(e, alpha, beta);
+    };
+    return tt_probe<0>(current().hash_key, answer, next_move_slot());
 }
 
 // What ends a quiescence node before any move: a draw, a window beyond the
@@ -42,10 +85,13 @@ inline ProbeResult open_quiescence(Score alpha, Score beta) {
     return probe_quiescence<full_window>(alpha, beta);
 }
 
-// The check stages' margins grow with the quiescence depth (12 << shift);
-// the shift stays small for any depth the searches pass.
+// Quiet checks are tried only while the static score lies within this
+// margin of the bound: CHECK_STAGE_BASE plus CHECK_STAGE_STEP doubled per
+// quiescence ply (shift), the shift kept within 0..CHECK_STAGE_MAX_SHIFT.
+inline constexpr Score CHECK_STAGE_BASE = 100, CHECK_STAGE_STEP = 12;
+inline constexpr int CHECK_STAGE_MAX_SHIFT = 20;
 inline int check_stage_margin(int shift) {
     if (shift < 0) shift = 0;
-    if (shift > 20) shift = 20;
-    return (12 << shift) + 100;
+    if (shift > CHECK_STAGE_MAX_SHIFT) shift = CHECK_STAGE_MAX_SHIFT;
+    return (CHECK_STAGE_STEP << shift) + CHECK_STAGE_BASE;
 }

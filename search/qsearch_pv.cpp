@@ -3,7 +3,12 @@
 // a ply deeper, and quiet moves with a large positional gain get a chance.
 #include "board/bitops.h"
 #include "movegen/capture_order.h"
+#include "movegen/captures.h"
+#include "movegen/checks.h"
+#include "movegen/evasions.h"
 #include "movegen/move_list.h"
+#include "movegen/quiet.h"
+#include "movegen/see.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/qsearch_probe.h"
@@ -60,7 +65,7 @@ template <Colour Us>
 bool search_move(PvNode& node, Move m, int child_qdepth) {
     if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) return false;
     const Score v = pv_child<Us>(node.alpha, node.beta, child_qdepth);
-    unmake_for<Us>(m);
+    unmake<Us>(m);
     return node.update(m, v);
 }
 
@@ -69,16 +74,16 @@ bool search_move(PvNode& node, Move m, int child_qdepth) {
 template <Colour Us>
 bool positional_stage(PvNode& node, ScoredMove* list) {
     constexpr Colour Them = Side<Us>::them;
-    const ScoredMove* end = generate_gain_for<Us>(list, node.alpha - current().eval);
+    const ScoredMove* end = generate_gain<Us>(list, node.alpha - current().eval);
     for (const ScoredMove* p = list; p < end; ++p) {
         const Move m = Move(*p & MOVE_MASK);
         if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
         if (-current().eval < node.alpha || gives_check<Us>()) {
-            unmake_for<Us>(m);
+            unmake<Us>(m);
             continue;
         }
         const Score v = -qsearch_pv<Them>(-node.beta, -node.alpha, 0);
-        unmake_for<Us>(m);
+        unmake<Us>(m);
         if (node.update_storing(m, v)) return true;
     }
     return false;
@@ -92,22 +97,20 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     if (probe.cut) return probe.value;
     PlyState& s = current();
 
-    const Score stand = s.eval + 5;
+    // Stand pat.
+    const Score stand = s.eval + STAND_PAT_BONUS;
     if (stand >= beta) return stand;
 
+    // Delta pruning, against alpha.
     PvNode node{alpha, beta, stand};
-    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
-    if (stand > node.alpha) {
+    const Bitboard targets = delta_targets<Us>(stand, alpha);
+    if (stand > node.alpha)
         node.alpha = stand;
-    } else if (stand < node.alpha - 160) {
-        targets &= ~their<Us>(W_PAWN);
-        if (stand < node.alpha - 500) targets &= ~their_minors<Us>();
-        if (stand < node.alpha - 800) targets &= ~their<Us>(W_ROOK);
-        node.best = s.eval + 165;
-    }
+    else if (stand < node.alpha - DELTA_PAWN)
+        node.best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_captures_for<Us>(list, targets);
+    ScoredMove* end = generate_captures<Us>(list, targets);
     raise_hash_move(list, end, probe.hash_move, 0xFFFF0000);
     // Captures that fail the exchange test wait in the consumed front of the
     // list, in the order they were put aside.
@@ -115,7 +118,7 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     for (ScoredMove* next = list; next < end; ++next) {
         const ScoredMove sm = select_best(next, end);
         const Move m = Move(sm & MOVE_MASK);
-        if (!(sm & CAPTURE_GOOD_FLAGS) && m != probe.hash_move && !see_for<Us>(m)) {
+        if (!(sm & CAPTURE_GOOD_FLAGS) && m != probe.hash_move && !see<Us>(m)) {
             *deferred_end++ = m;
             continue;
         }
@@ -130,11 +133,11 @@ Score qsearch_pv(Score alpha, Score beta, int qdepth) {
     }
 
     if (s.eval < node.alpha - check_stage_margin(qdepth + 5)) return node.finish();
-    end = generate_checks_for<Us>(list, targets);
+    end = generate_checks<Us>(list, targets);
     for (ScoredMove* p = list; p < end; ++p)
         if (search_move<Us>(node, Move(*p & MOVE_MASK), qdepth - 1)) return node.best;
 
-    if (qdepth >= 0 && s.eval + 150 >= node.alpha && positional_stage<Us>(node, list))
+    if (qdepth >= 0 && s.eval + LOW_EVAL_MARGIN >= node.alpha && positional_stage<Us>(node, list))
         return node.best;
     return node.finish();
 }
@@ -143,32 +146,19 @@ template <Colour Us>
 Score qsearch_pv_check(Score alpha, Score beta, int qdepth) {
     const ProbeResult probe = open_quiescence<true>(alpha, beta);
     if (probe.cut) return probe.value;
-    PlyState& s = current();
 
-    Bitboard targets;
-    PvNode node{alpha, beta, 0};
-    if (s.eval + 10 >= alpha) {
-        targets = ~Bitboard(0);
-        node.best = mated_here();
-    } else {
-        targets = position.bitboards[Side<Us>::their_occupancy];
-        node.best = s.eval + 10;
-        if (s.eval + 10 < alpha - 200) {
-            node.best = s.eval + 210;
-            targets &= ~their<Us>(W_PAWN);
-            if (s.eval + 210 < alpha - 500) targets &= ~their_minors<Us>();
-        }
-    }
+    const EvasionStart start = evasion_start<Us>(alpha);
+    PvNode node{alpha, beta, start.best};
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_evasions_for<Us>(list, targets);
+    ScoredMove* end = generate_evasions<Us>(list, start.targets);
     const int child_qdepth = end - list == 1 ? qdepth : qdepth - 1;
     raise_hash_move(list, end, probe.hash_move, 0xFFF00000);
     for (ScoredMove* next = list; next < end; ++next) {
         const Move m = Move(select_best(next, end) & MOVE_MASK);
         if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
         const Score v = pv_child<Us>(node.alpha, node.beta, child_qdepth);
-        unmake_for<Us>(m);
+        unmake<Us>(m);
         if (node.update_storing(m, v)) return node.best;
     }
     return node.finish();

@@ -11,15 +11,19 @@
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
-#include "movegen/side_dispatch.h"
 #include "platform/platform.h"
 #include "search/control.h"
 #include "search/node_helpers.h"
+#include "search/node_rules.h"
 #include "search/search.h"
 
 ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
 namespace {
+
+// A new best move this much below the last iteration's score counts as a
+// drop, which gives the time control reason to think on.
+constexpr Score SCORE_DROP_MARGIN = 25;
 
 // The generator writes more entries than there are legal moves; it gets a
 // list of its own and the legal ones are copied into root_moves.
@@ -76,17 +80,18 @@ template <Colour Us>
 Score search_root_move(Score alpha, Score beta, int depth, bool first) {
     constexpr Colour Them = Side<Us>::them;
     const int check = gives_check<Us>() ? 1 : 0;
-    const int new_depth = depth - 2 + check;
+    // Check extension.
+    const int new_depth = depth - ONE_PLY + (check ? CHECK_EXTENSION : 0);
     Score v;
-    if (first || depth <= 2) {
+    if (first || depth <= ONE_PLY) {
         v = -search_pv<Them>(-beta, -alpha, new_depth, check);
     } else {
         if (check)
-            v = -(new_depth <= 7 ? search_low_check<Them>(-alpha, new_depth)
-                                 : search_cut_check<Them>(-alpha, new_depth));
+            v = -(new_depth <= LOW_DEPTH_MAX ? search_low_check<Them>(-alpha, new_depth)
+                                             : search_cut_check<Them>(-alpha, new_depth));
         else
-            v = -(new_depth <= 7 ? search_low<Them>(-alpha, new_depth)
-                                 : search_cut<Them>(-alpha, new_depth));
+            v = -(new_depth <= LOW_DEPTH_MAX ? search_low<Them>(-alpha, new_depth)
+                                             : search_cut<Them>(-alpha, new_depth));
         if (v > alpha) {
             best_changed = true;
             easy_move = false;
@@ -106,12 +111,12 @@ void generate_root_moves() {
     using S = Side<Us>;
     ScoredMove* end;
     if (S::king_checkers(current()) != 0) {
-        end = generate_evasions_for<Us>(generated.begin(), ~Bitboard(0));
+        end = generate_evasions<Us>(generated.begin(), ~Bitboard(0));
     } else {
         const Bitboard victims =
             position.bitboards[S::their_occupancy] & ~bit(S::their_king_square());
-        end = generate_captures_for<Us>(generated.begin(), victims);
-        end = generate_quiet_for<Us>(end);
+        end = generate_captures<Us>(generated.begin(), victims);
+        end = generate_quiet<Us>(end);
     }
     *end = 0;
 }
@@ -122,10 +127,10 @@ bool finish_root_moves(Move hash_move) {
     int n = 0;
     for (const ScoredMove* e = generated.begin(); *e != 0 && n < ROOT_MOVES_CAPACITY - 1; ++e) {
         const Move m = *e & MOVE_MASK;
-        make_for<Us>(m);
+        make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const bool legal = S::king_checkers(current()) == 0;
-        unmake_for<Us>(m);
+        unmake<Us>(m);
         if (legal) root_moves[n++] = m;
     }
     root_moves[n] = 0;
@@ -149,9 +154,11 @@ bool finish_root_moves(Move hash_move) {
 
 template <Colour Us>
 Score root_search(Score alpha, Score beta, int depth) {
-    const Score beta_c = beta < MATE ? beta : MATE;
-    const Score alpha_c = alpha > -MATE ? alpha : -MATE;
-    alpha = alpha_c;
+    // The window clamped to the score range; a move that fails low keeps the
+    // alpha the iteration started with as its score.
+    const Score clamped_beta = beta < MATE ? beta : MATE;
+    const Score start_alpha = alpha > -MATE ? alpha : -MATE;
+    alpha = start_alpha;
     if (9 <= depth && depth <= 70 && target_us > 500000) search_report.depth_line(depth / 2);
     for (ScoredMove* e = root_moves; *e != 0; ++e)
         *e &= MOVE_MASK;
@@ -159,22 +166,22 @@ Score root_search(Score alpha, Score beta, int depth) {
     int i = 0;
     for (ScoredMove* e = root_moves; *e != 0; ++e) {
         const Move m = *e & MOVE_MASK;
-        make_for<Us>(m);
+        make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
         report_current_move<Us>(depth, m, i + 1);
-        const Score v = search_root_move<Us>(alpha, beta_c, depth, best == NO_SCORE);
-        unmake_for<Us>(m);
-        *e |= uint32_t((v > alpha ? v : alpha_c) + 0x8000) << 16;
+        const Score v = search_root_move<Us>(alpha, clamped_beta, depth, best == NO_SCORE);
+        unmake<Us>(m);
+        *e |= uint32_t((v > alpha ? v : start_alpha) + 0x8000) << 16;
         if (v > best) {
             best = v;
             if (v > alpha) {
                 best_move = m;
                 best_score = v;
                 depth_reached = depth;
-                score_dropped = v < iteration_score - 25;
+                score_dropped = v < iteration_score - SCORE_DROP_MARGIN;
                 if (score_dropped) easy_move = false;
             }
-            report_line<Us>(depth, alpha, v, beta_c, v > alpha);
+            report_line<Us>(depth, alpha, v, clamped_beta, v > alpha);
         }
         if (v > alpha) {
             alpha = v;
@@ -183,7 +190,7 @@ Score root_search(Score alpha, Score beta, int depth) {
             easy_move = false;
         }
         ++i;
-        if (v >= beta_c) break;
+        if (v >= clamped_beta) break;
     }
     // Stable: moves of equal score keep this iteration's order.
     insertion_sort_descending(root_moves, count_moves(), 0xffff0000u);

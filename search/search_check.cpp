@@ -1,6 +1,7 @@
 // Zero-window searches of positions whose side to move is in check. They
 // have no null move, no futility mode and no move picker: the hash move goes
 // first, then every evasion by killers and history.
+#include "movegen/see.h"
 #include "search/all_check.h"
 #include "search/check_node.h"
 #include "search/search.h"
@@ -16,37 +17,45 @@ Score search_cut_check(Score beta, int depth) {
     if (probe.cut) return probe.value;
     const Move hash_move = usable_evasion_hash<Us>(probe.hash_move);
     const int stored_depth = std::max(depth, 1);
-    int se =
-        depth >= 16 && hash_move != 0 ? singular_extension<Us, true>(beta, depth, hash_move) : 0;
+    // Singular extension of the hash move.
+    int singular = depth >= SINGULAR_MIN_DEPTH && hash_move != 0
+                       ? zero_window_singular_extension<Us, true>(beta, depth, hash_move)
+                       : 0;
 
     Score best = mated_here();
     int count = 0;
     EvasionWalk<Us> walk(hash_move, false);
     while (ScoredMove entry = walk.next()) {
         const Move m = Move(entry & MOVE_MASK);
-        if (!walk.at_hash_move()) se = 0;
+        if (!walk.at_hash_move()) singular = 0;
         if (is_reverse_move(beta, m)) {
             ++count;
             best = std::max(best, 0);
             continue;
         }
-        if (!play<Us>(m, beta - CHECK_EVAL_MARGIN, beta + CHECK_EVAL_MARGIN)) continue;
+        if (!play<Us>(m, beta - DEEP_EVAL_MARGIN, beta + DEEP_EVAL_MARGIN)) continue;
 
         Score v;
         if (gives_check<Us>()) {
-            const int dc = se != 0 ? depth + se - 2 : depth - 1;
-            v = dc > 7 ? -search_all_check<Them>(1 - beta, dc)
-                       : -search_low_check<Them>(1 - beta, dc);
+            // Check extension, or the singular one of the hash move.
+            const int child_depth = depth + (singular != 0 ? singular : CHECK_EXTENSION) - ONE_PLY;
+            v = child_depth > LOW_DEPTH_MAX ? -search_all_check<Them>(1 - beta, child_depth)
+                                            : -search_low_check<Them>(1 - beta, child_depth);
         } else {
-            const int f = phase_extension(current());
+            const int phase_ext = phase_extension(current());
             v = beta;
+            // Late-move reductions: every evasion after the first is tried
+            // shallower first, the more so the later and the deeper.
             if (count > 0) {
-                const int late = depth > 8 ? floor_log2(depth - 7) : 0;
-                v = nonpv_child<Us, true>(beta, depth - 3 + f - std::min(count, 2) - late);
+                const int late = depth > LOW_DEPTH_MAX + 1 ? floor_log2(depth - LOW_DEPTH_MAX) : 0;
+                v = nonpv_child<Us, true>(beta, depth - ONE_PLY - 1 + phase_ext -
+                                                    std::min(count, 2) - late);
             }
-            if (v >= beta) v = nonpv_child<Us, true>(beta, depth - 2 + (se != 0 ? se : f));
+            if (v >= beta)
+                v = nonpv_child<Us, true>(beta,
+                                          depth - ONE_PLY + (singular != 0 ? singular : phase_ext));
         }
-        unmake_for<Us>(m);
+        unmake<Us>(m);
 
         best = std::max(best, v);
         if (v >= beta) {
@@ -88,21 +97,21 @@ Score search_low_check(Score beta, int depth) {
             continue;
         }
         // A blocking piece that is simply lost is not worth a search.
-        if ((entry & CHECK_FLAG) && beta > -25000 && m != hash_move && !see_for<Us>(m)) {
+        if ((entry & CHECK_FLAG) && beta > -MATE_BOUND && m != hash_move && !see<Us>(m)) {
             ++pruned;
             continue;
         }
         if (!play<Us>(m, beta - LOW_EVAL_MARGIN, beta + LOW_EVAL_MARGIN)) continue;
 
-        const int f = phase_extension(current());
+        const int phase_ext = phase_extension(current());
         Score v;
         if (gives_check<Us>())
-            v = -search_low_check<Them>(1 - beta, depth - 1 + f);
-        else if (depth - 2 + f <= 1)
+            v = -search_low_check<Them>(1 - beta, depth + CHECK_EXTENSION - ONE_PLY + phase_ext);
+        else if (depth - ONE_PLY + phase_ext <= QSEARCH_DEPTH)
             v = -qsearch<Them>(1 - beta, 0);
         else
-            v = -search_low<Them>(1 - beta, depth - 2 + f);
-        unmake_for<Us>(m);
+            v = -search_low<Them>(1 - beta, depth - ONE_PLY + phase_ext);
+        unmake<Us>(m);
 
         if (v > best) {
             best = v;
@@ -113,7 +122,7 @@ Score search_low_check(Score beta, int depth) {
         }
     }
     // Evasions were skipped: a mate is not proven.
-    if (pruned > 0 && best < -25000) best = beta - 1;
+    if (pruned > 0 && best < -MATE_BOUND) best = beta - 1;
     tt_store_upper(current().hash_key, stored_depth, best);
     return best;
 }

@@ -61,6 +61,11 @@ void tt_next_age();
 inline TransEntry* tt_bucket(uint64_t key) { return trans_table + size_t(key & tt_mask); }
 inline uint32_t tt_lock(uint64_t key) { return uint32_t(key >> 32); }
 
+// The deeper of the entry's two bounds.
+inline int entry_depth(const TransEntry& e) {
+    return e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
+}
+
 // Among the entries of a key the move of the deepest lower bound with a move
 // is tried first. True when e is deeper than any before: deepest moves up to
 // it and move becomes its move.
@@ -72,10 +77,71 @@ inline bool deeper_hash_move(const TransEntry& e, int& deepest, M& move) {
     return true;
 }
 
+// Every look at the table: the entries stored under key, in bucket order,
+// until visit(entry) returns true.
+template <typename Visit>
+inline void tt_walk(uint64_t key, Visit&& visit) {
+    const uint32_t lock = tt_lock(key);
+    TransEntry* bucket = tt_bucket(key);
+    for (int i = 0; i < TT_BUCKET; ++i)
+        if (bucket[i].lock == lock && visit(bucket[i])) return;
+}
+
+// Which bound of an entry answers a node, if any.
+enum class Bound { None, Lower, Upper };
+
+// A bound present (depth 0 means absent), at least depth deep, on the side
+// of beta that decides a zero window.
+inline bool lower_reaches(const TransEntry& e, Score beta, int depth) {
+    return e.lower_depth != 0 && e.lower_depth >= depth && e.lower_value >= beta;
+}
+inline bool upper_stays_below(const TransEntry& e, Score beta, int depth) {
+    return e.upper_depth != 0 && e.upper_depth >= depth && e.upper_value < beta;
+}
+
+// A bound written by the other node kind keeps only its move: the cut node
+// takes no lower bound of an all node, the all node no upper bound of a cut node.
+inline bool cut_node_trusts_lower(const TransEntry& e) { return !(e.flags & TT_ALL_LOWER); }
+inline bool all_node_trusts_upper(const TransEntry& e) { return !(e.flags & TT_CUT_UPPER); }
+
+// What a node's look at the table found: a stored bound that answers the
+// node (cut, with its value), and the move to try first.
+struct ProbeResult {
+    bool cut = false;
+    Score value = 0;
+    uint32_t hash_move = 0;
+};
+
+// Side effects of a bound probe besides its result: each deeper hash move
+// goes to the move slot as it is found; the answering entry is marked with
+// this search's age; an answering lower bound leaves its move in the slot.
+inline constexpr unsigned PROBE_NAMES_MOVE = 1;
+inline constexpr unsigned PROBE_REFRESH_AGE = 2;
+inline constexpr unsigned PROBE_CUT_LEAVES_MOVE = 4;
+
+// The probe of the zero-window and quiescence nodes: answer(entry) is the
+// node kind's trust rule, move_slot the move field above the node.
+template <unsigned Effects, typename Answer>
+inline ProbeResult tt_probe(uint64_t key, Answer&& answer, Move& move_slot) {
+    ProbeResult r;
+    int deepest = 0;
+    tt_walk(key, [&](TransEntry& e) {
+        if (deeper_hash_move(e, deepest, r.hash_move) && (Effects & PROBE_NAMES_MOVE))
+            move_slot = e.move;
+        const Bound b = answer(e);
+        if (b == Bound::None) return false;
+        if constexpr ((Effects & PROBE_REFRESH_AGE) != 0) e.age = tt_age;
+        if ((Effects & PROBE_CUT_LEAVES_MOVE) && b == Bound::Lower) move_slot = e.move;
+        r.cut = true;
+        r.value = b == Bound::Lower ? e.lower_value : e.upper_value;
+        return true;
+    });
+    return r;
+}
+
 // Higher means a better victim: entries of older searches first, then the shallow ones.
 inline int replacement_score(const TransEntry& e) {
-    int depth = e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
-    return uint8_t(e.age - tt_age) * 256 - depth + 256;
+    return uint8_t(e.age - tt_age) * 256 - entry_depth(e) + 256;
 }
 inline int replacement_score(const PvEntry& e) {
     return uint8_t(e.age - tt_age) * 256 - e.depth + 256;

@@ -33,7 +33,7 @@ void read_command() {
 // The tests run one after another, each after the previous handler.
 void dispatch_command(const char* text) {
     std::string_view line = text;
-    if (line == "ponderhit") handle_ponderhit();
+    if (line == "ponderhit") apply_ponderhit_policy();
     if (line == "quit") std::exit(0);
     if (line == "stop") stop_search();
     if (line == "isready") write_line("readyok");

@@ -72,7 +72,7 @@ void handle_setoption(std::string_view line) {
     if (name == "Hash") set_hash(value);
 }
 
-void handle_ponderhit() {
+void apply_ponderhit_policy() {
     pondering = false;
     switch (ponderhit_policy) {
     case ALWAYS:

@@ -1,4 +1,6 @@
-// The engine's options and the uci, setoption and ponderhit commands.
+// The engine's options, the uci and setoption commands that announce and set
+// them, and the ponderhit command, whose effect the Move on Ponderhit option
+// decides.
 #pragma once
 
 #include <string_view>
@@ -17,4 +19,7 @@ void read_cpu_count();
 void handle_uci();
 // The whole line: setoption name NAME value VALUE.
 void handle_setoption(std::string_view line);
-void handle_ponderhit();
+// The ponderhit command: pondering ends, and by the Move on Ponderhit policy
+// the search stops at once (Always; Sometimes when the best move is clear)
+// or its limits count from now (Never).
+void apply_ponderhit_policy();

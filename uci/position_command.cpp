@@ -4,7 +4,7 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "uci/fen.h"
-#include "uci/move_list.h"
+#include "uci/position_moves.h"
 #include "uci/text.h"
 
 void parse_position(std::string_view text) {

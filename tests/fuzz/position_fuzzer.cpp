@@ -12,9 +12,9 @@
 #include "eval/evaluate.h"
 #include "fuzz_support.h"
 #include "movegen/perft.h"
-#include "uci/move_list.h"
 #include "uci/move_text.h"
 #include "uci/position_command.h"
+#include "uci/position_moves.h"
 #include "uci/setup_position.h"
 // The test suite's slow walk, built on the piece array only.
 #include "tests/unit/board_mover.h"

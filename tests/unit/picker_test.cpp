@@ -155,7 +155,7 @@ TEST_P(PickerStages, NormalModeStageOrder) {
                                         m("a1a5"), m("d1d3"), m("d1b3")};
     const std::vector<int32_t> head_stages = {PICK_CAPTURES_GEN,  PICK_GOOD_CAPTURES,
                                               PICK_GOOD_CAPTURES, PICK_GOOD_CAPTURES,
-                                              PICK_KILLER2,       PICK_QUIETS_GEN};
+                                              PICK_TRY_KILLER2,   PICK_QUIETS_GEN};
     ASSERT_GT(picked.size(), head.size() + 2);
     for (size_t i = 0; i < head.size(); ++i) {
         EXPECT_EQ(picked[i].value & MOVE_MASK, head[i]) << i;

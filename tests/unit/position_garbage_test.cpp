@@ -6,8 +6,8 @@
 #include "board/bitops.h"
 #include "board/position.h"
 #include "position_helpers.h"
-#include "uci/move_list.h"
 #include "uci/position_command.h"
+#include "uci/position_moves.h"
 #include "uci/setup_position.h"
 
 namespace {

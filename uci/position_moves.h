@@ -1,4 +1,6 @@
-// Playing the move list of a position command on the current position.
+// The moves of a position command (the words after "moves"), played on the
+// current position. The generated move lists of the search are another
+// thing: movegen/move_list.h.
 #pragma once
 
 #include <string_view>

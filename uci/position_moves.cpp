@@ -1,4 +1,4 @@
-#include "uci/move_list.h"
+#include "uci/position_moves.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include "board/position.h"
 #include "position_helpers.h"
 #include "search/control.h"
-#include "uci/move_list.h"
 #include "uci/position_command.h"
+#include "uci/position_moves.h"
 #include "uci/setup_position.h"
 
 using helpers::output_of;
