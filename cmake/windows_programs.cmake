@@ -5,7 +5,8 @@
 # reach the last record of the ply stack; the main thread's default of 1 MB
 # does not hold that.
 set(QUENDREL_STACK_BYTES 16777216 CACHE STRING "Stack reserve of the Windows programs")
-set(WINDOWS_LINK -static -Wl,--stack,${QUENDREL_STACK_BYTES})
+# The runtime's static libraries bring debugging sections: stripped (-s).
+set(WINDOWS_LINK -static -s -Wl,--stack,${QUENDREL_STACK_BYTES})
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(bits 64)

@@ -24,7 +24,11 @@ if [ -n "$missing" ]; then
 fi
 for program in "$linux/protocol_tests" "$linux/quendrel64-tool" "$linux/quendrel32-tool" \
     "$windows"/quendrel{64,32}{,-tool}.exe "$windows/mingw32/launcher.exe"; do
-    [ -e "$program" ] || { echo "missing $program: run make all and make windows" >&2; exit 1; }
+    [ -e "$program" ] || {
+        echo "missing $program: make all builds the Linux programs and protocol_tests" \
+            "(with GoogleTest, libgtest-dev), make windows the .exe files" >&2
+        exit 1
+    }
 done
 
 # A prefix of our own; no dialogs for the .NET and HTML runtimes it lacks.
