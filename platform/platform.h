@@ -11,7 +11,7 @@ int64_t now_us();
 int64_t cpu_time_us();
 int processor_count();
 
-// Timer resolution requests around a search; nothing to do here.
+// Around every search: Windows then runs its timer at 1 ms; elsewhere nothing.
 void timer_begin_period();
 void timer_end_period();
 

@@ -7,13 +7,31 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 using Clock = std::chrono::steady_clock;
 
-EngineProcess::EngineProcess(const std::string& path)
-    : EngineProcess(std::vector<std::string>{path}) {}
+namespace {
+
+// The command that starts the engines under test, program path last: just the
+// path, or after the words of QUENDREL_LAUNCH (for example an emulator and a
+// launcher that hands the program a pipe of its own platform).
+std::vector<std::string> launch_command(const std::string& path) {
+    std::vector<std::string> argv;
+    if (const char* launch = std::getenv("QUENDREL_LAUNCH")) {
+        std::istringstream words(launch);
+        for (std::string w; words >> w;)
+            argv.push_back(w);
+    }
+    argv.push_back(path);
+    return argv;
+}
+
+} // namespace
+
+EngineProcess::EngineProcess(const std::string& path) : EngineProcess(launch_command(path)) {}
 
 EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
     signal(SIGPIPE, SIG_IGN);
@@ -31,7 +49,7 @@ EngineProcess::EngineProcess(const std::vector<std::string>& argv) {
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        execv(args[0], args.data());
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(in[0]);

@@ -8,6 +8,7 @@
 
 class EngineProcess {
   public:
+    // The program at path, after the words of QUENDREL_LAUNCH when that is set.
     explicit EngineProcess(const std::string& path);
     // A program and its arguments, for example a shell that limits the engine's memory.
     explicit EngineProcess(const std::vector<std::string>& argv);

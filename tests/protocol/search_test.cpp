@@ -153,6 +153,37 @@ TEST(Search, UcinewgameDuringASearchActsAsStop) {
     EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u);
 }
 
+// A Windows controller ends its lines in a carriage return and a line feed,
+// also those read by the poll of a running search.
+TEST(Search, WindowsLineEndsDuringASearch) {
+    UciEngine engine;
+    engine.send_raw("position startpos moves e2e4\r\ngo infinite\r\n");
+    std::this_thread::sleep_for(200ms);
+    engine.send_raw("isready\r\n");
+    const auto ready = engine.read_until("readyok", 1s);
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(ready.back(), "readyok");
+    engine.send_raw("stop\r\n");
+    const auto lines = engine.read_until("bestmove", 2s);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(is_legal({"startpos", "moves", "e2e4"}, bestmove_of(lines))) << last_of(lines);
+    engine.send_raw("go infinite\r\n");
+    std::this_thread::sleep_for(200ms);
+    engine.send_raw("quit\r\n");
+    EXPECT_EQ(engine.wait_exit(2s), 0);
+}
+
+// The controller goes away while the engine thinks: the poll sees the end of
+// its input, and the engine ends as on quit.
+TEST(Search, EndOfInputDuringASearchEndsTheProcess) {
+    UciEngine engine;
+    engine.send("position startpos");
+    engine.send("go infinite");
+    std::this_thread::sleep_for(200ms);
+    engine.close_input();
+    EXPECT_EQ(engine.wait_exit(2s), 0);
+}
+
 TEST(Search, RootsWithoutAMoveAnswerNull) {
     const char* positions[] = {
         // Fool's mate: White is checkmated.
