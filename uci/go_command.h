@@ -4,6 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+// What a move costs beyond the limit that stops it, as the controller's clock
+// sees it: the search stops only at a poll (one every 4096 White moves, 2 to
+// 5 ms apart, 10 to 30 ms in the first searches after the table is emptied),
+// the clock reads whole milliseconds, and both pipes and the scheduler of a
+// loaded machine add their delay. A move never leaves the side less than this.
+inline constexpr int64_t MOVE_RESERVE_US = 30000;
+// Kept for each later move of the period: a quick move (a search stopped at
+// its first check, its answer on the way back) costs a few milliseconds.
+inline constexpr int64_t QUICK_MOVE_US = 10000;
+
 // The words of one go command, times already in microseconds.
 struct GoWords {
     int depth_limit = 255;
@@ -12,6 +22,7 @@ struct GoWords {
     int64_t increment_us[2] = {0, 0};
     int moves_to_go = 0;
     bool ponder = false;
+    bool infinite = false;
     GoWords();
 };
 
@@ -44,6 +55,8 @@ extern bool extension_used;
 extern bool cpuload_pending;
 extern int64_t last_info_time_us;
 extern TimePeriod time_period;
+// The search runs until stop: "infinite" was given, or no limit at all.
+extern bool infinite_search;
 
 // Reads the go line into the search limits.
 void parse_go(std::string_view line);
