@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Rh8 mates at once: the iterations run out within milliseconds.
-const std::vector<std::string> MATE_IN_ONE = {"fen", "k7/8/1K6/8/8/8/8/7R", "w", "-", "-", "0", "1"};
+const std::vector<std::string> MATE_IN_ONE = {"fen", "k7/8/1K6/8/8/8/8/7R", "w", "-", "-", "0",
+                                              "1"};
 
 // Processor time of a process, user and system, in seconds.
 double cpu_seconds(int pid) {

@@ -78,10 +78,16 @@ TEST_F(ClockCheck, StopRules) {
         // The one extension: more time per move than at the period's start.
         {"extension, ratio 1.06", 8, TARGET, {.changed = true, .ratio = 1.06f}, false},
         {"no extension at ratio 1.05", 8, TARGET, {.changed = true, .ratio = 1.05f}, true},
-        {"extension spent", 8, TARGET, {.changed = true, .ratio = 2.0f, .extension_spent = true},
+        {"extension spent",
+         8,
+         TARGET,
+         {.changed = true, .ratio = 2.0f, .extension_spent = true},
          true},
-        {"the extension never passes the hard limit", 8, HARD + 1,
-         {.changed = true, .ratio = 2.0f}, true},
+        {"the extension never passes the hard limit",
+         8,
+         HARD + 1,
+         {.changed = true, .ratio = 2.0f},
+         true},
         // Pondering: no time limit at all.
         {"pondering past the hard limit", 8, HARD * 10, {.ponder = true}, false},
     };

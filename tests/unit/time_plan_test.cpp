@@ -78,6 +78,8 @@ TEST(TimePlan, ShortClocksAreCappedToWhatTheClockCanPay) {
         {"go wtime 10401 btime 151 movestogo 1", 1, 121000, 121000},
         // Two moves after this one: a quick move's cost for each.
         {"go wtime 60 movestogo 3", 0, 10000, 10000}, // plan 28.4 ms hard, 18 ms target
+        // An increment smaller than that cost helps by what it brings.
+        {"go wtime 60 winc 5 movestogo 3", 0, 20000, 20000}, // plan 28.4 ms, 23 ms
     };
     for (const PlanCase& c : cases)
         expect_plan(c, plan_for(c.line, c.side), c.line);
@@ -191,6 +193,7 @@ TEST(TimePlanRules, SuddenDeath) {
         {"T 1.0008 s: T / 10", "go wtime 1112", 100080, 20016},
         // 0.5 to 1 s: target T / 80, hard T / 20 unless the increment reaches 0.5 s.
         {"T 0.999 s: T / 20 and T / 80", "go wtime 1110", 49950, 12487},
+        {"T 0.999 s, inc 0.499 s: T / 20 and T / 80", "go wtime 1110 winc 499", 49950, 12487},
         {"T 0.999 s, inc 0.5 s: the formulas", "go wtime 1110 winc 500", 499500, 533300},
         {"T 0.5004 s: T / 20 and T / 80", "go wtime 556", 25020, 6255},
         // Below 0.5 s: 10 ms hard, 5 ms planned.
