@@ -144,7 +144,7 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
             const int64_t n = parse_integer(value);
             w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, INT_MAX));
         } else if (word == "movetime") {
-            w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - MOVE_RESERVE_US;
+            w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - MOVETIME_RESERVE_US;
         } else if (word == "wtime") {
             w.time_us[0] = read_ms(value);
         } else if (word == "btime") {

@@ -52,8 +52,9 @@ bool clock_value(int64_t t) {
 
 void check_words(const GoWords& w, bool ponder) {
     fuzz_check(w.depth_limit >= 1, "depth limit");
-    fuzz_check(w.movetime_hard_us == INF_TIME || (w.movetime_hard_us >= 1000 - MOVE_RESERVE_US &&
-                                                  w.movetime_hard_us <= CLOCK_LIMIT_US),
+    fuzz_check(w.movetime_hard_us == INF_TIME ||
+                   (w.movetime_hard_us >= 1000 - MOVETIME_RESERVE_US &&
+                    w.movetime_hard_us <= CLOCK_LIMIT_US),
                "movetime");
     fuzz_check(clock_value(w.time_us[0]) && clock_value(w.time_us[1]), "clock");
     for (int64_t inc : w.increment_us)

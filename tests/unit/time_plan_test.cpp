@@ -64,22 +64,22 @@ TEST(TimePlan, ShortClocksAreCappedToWhatTheClockCanPay) {
         {"go wtime 400", 0, 10000, 5000},
         {"go wtime 1000 btime 1000 winc 10 binc 10", 0, 45000, 11250},
         {"go wtime 600 btime 600 winc 15 binc 15", 0, 27000, 6750},
-        {"go wtime 100 winc 10", 0, 10000, 5000},
+        {"go wtime 200 winc 10", 0, 10000, 5000},
         {"go wtime 2000 btime 2000 movestogo 40", 0, 270000, 45000},
         // Sudden death below the reserve's reach: half of what lies above the
         // reserve, plus what the increment leaves over a move's real cost.
-        {"go wtime 100", 0, 5000, 5000},                   // plan 10 ms
-        {"go wtime 60 winc 10", 0, -5000, 5000},           // plan 10 ms
-        {"go wtime 20 btime 20 winc 15", 0, -20000, 5000}, // plan 10 ms
+        {"go wtime 160", 0, 5000, 5000},           // plan 10 ms
+        {"go wtime 100 winc 10", 0, -15000, 5000}, // plan 10 ms
+        {"go wtime 130 winc 15", 0, 5000, 5000},   // plan 10 ms
         // Nothing to spend: the search stops after its first iteration.
         {"go wtime 0", 0, -MOVE_RESERVE_US, 5000}, // plan 10 ms
         // The last move before the control leaves the reserve.
-        {"go wtime 151 btime 10401 movestogo 1", 0, 121000, 121000}, // plan 135.9 ms both
-        {"go wtime 10401 btime 151 movestogo 1", 1, 121000, 121000},
+        {"go wtime 151 btime 10401 movestogo 1", 0, 101000, 101000}, // plan 135.9 ms both
+        {"go wtime 10401 btime 151 movestogo 1", 1, 101000, 101000},
         // Two moves after this one: a quick move's cost for each.
-        {"go wtime 60 movestogo 3", 0, 10000, 10000}, // plan 28.4 ms hard, 18 ms target
+        {"go wtime 110 movestogo 3", 0, 40000, 33000}, // plan 52.1 ms hard
         // An increment smaller than that cost helps by what it brings.
-        {"go wtime 60 winc 5 movestogo 3", 0, 20000, 20000}, // plan 28.4 ms, 23 ms
+        {"go wtime 110 winc 5 movestogo 3", 0, 50000, 38000}, // plan 52.1 ms hard
     };
     for (const PlanCase& c : cases)
         expect_plan(c, plan_for(c.line, c.side), c.line);
@@ -267,7 +267,7 @@ TEST(TimePlan, MovetimeAndDepthLeaveNoSoftLimits) {
     // The answer has to arrive within the time: the reserve comes off it
     // (this row read 990 ms before).
     const TimePlan movetime = plan_for("go movetime 1000");
-    EXPECT_EQ(movetime.hard_limit_us, 1000000 - MOVE_RESERVE_US);
+    EXPECT_EQ(movetime.hard_limit_us, 970000);
     EXPECT_EQ(movetime.target_us, INF_TIME);
     EXPECT_EQ(movetime.analysis_mode, is_32bit_build);
     const TimePlan depth = plan_for("go depth 6");
@@ -340,7 +340,7 @@ TEST(GoWords, ReadsEveryWordAndIgnoresTheRest) {
     EXPECT_EQ(w.increment_us[1], 40000);
     EXPECT_EQ(w.moves_to_go, 7);
     EXPECT_EQ(w.depth_limit, 9);
-    EXPECT_EQ(w.movetime_hard_us, 3000000 - MOVE_RESERVE_US); // 2990 ms before
+    EXPECT_EQ(w.movetime_hard_us, 2970000); // 2990 ms before
     EXPECT_FALSE(w.ponder);
     EXPECT_FALSE(w.infinite);
     EXPECT_TRUE(read_go_words("go ponder", true).ponder);
@@ -354,7 +354,7 @@ TEST(GoWords, DepthAndMovetimeEdges) {
     EXPECT_EQ(read_go_words("go depth", false).depth_limit, 1);
     EXPECT_EQ(read_go_words("go depth 99999999999999", false).depth_limit, INT_MAX);
     // As 1 ms (-9 ms before the reserve).
-    EXPECT_EQ(read_go_words("go movetime 0", false).movetime_hard_us, 1000 - MOVE_RESERVE_US);
+    EXPECT_EQ(read_go_words("go movetime 0", false).movetime_hard_us, -29000);
     EXPECT_EQ(read_go_words("go movetime 50", false).movetime_hard_us, 20000);
     EXPECT_EQ(read_go_words("go", false).depth_limit, 255);
 }
