@@ -80,7 +80,8 @@ void check_plan(const GoWords& w, int side, const TimePlan& plan, const TimePeri
     constexpr int64_t FAR = INF_TIME / 4;
     fuzz_check(plan.hard_limit_us >= -INF_TIME && plan.hard_limit_us < FAR, "hard limit");
     fuzz_check(plan.target_us >= 5000 && plan.target_us < FAR, "target");
-    fuzz_check(plan.hard_limit_us <= w.time_us[side] - MOVE_RESERVE_US,
+    // A negative clock counts as none.
+    fuzz_check(plan.hard_limit_us <= std::max<int64_t>(w.time_us[side], 0) - MOVE_RESERVE_US,
                "hard limit within the clock less the reserve");
     fuzz_check(plan.easy_limit_us == plan.target_us / 4 &&
                    plan.stable_limit_us == 3 * plan.target_us / 4,
