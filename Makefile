@@ -50,15 +50,23 @@ bench: all
 	done
 	$(MAKE) --no-print-directory selfplay
 
-# Engine against engine at a fast clock, refereed by chess.js (needs Node.js;
-# the first run installs the pinned chess.js from the npm registry).
+# Engine against engine at fast clocks, refereed by chess.js (needs Node.js;
+# the first run installs the pinned chess.js from the npm registry): the
+# main match, then the clocks that leave least to spare, a repeating control
+# and a small increment. No move may overrun its clock by any margin.
 .PHONY: selfplay
 SELFPLAY_GAMES ?= 20
 SELFPLAY_TC ?= 2+0.05
+SELFPLAY_SHORT_GAMES ?= 20
+SELFPLAY_SHORT_TCS ?= 40/2 1+0.01
 selfplay: all
 	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
 	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
-		--fail-on-time-loss
+		--margin 0 --fail-on-time-loss
+	set -e; for tc in $(SELFPLAY_SHORT_TCS); do \
+	  node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_SHORT_GAMES) --tc $$tc \
+	    --margin 0 --fail-on-time-loss; \
+	done
 
 # A short run of every coverage-guided fuzzer (clang and libFuzzer), both
 # variants, from the seeds in tests/fuzz/corpus; what they learn stays in

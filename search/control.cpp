@@ -4,6 +4,7 @@ Move best_move;
 Score best_score;
 int depth_reached;
 Move ponder_move;
+Move ponder_reply_to;
 bool easy_move;
 bool score_dropped;
 bool best_changed;

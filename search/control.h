@@ -9,6 +9,7 @@ extern Move best_move;
 extern Score best_score;
 extern int depth_reached; // half-plies
 extern Move ponder_move;
+extern Move ponder_reply_to; // the best move that ponder_move answers
 extern bool easy_move;
 extern bool score_dropped;
 extern bool best_changed;
@@ -45,5 +46,8 @@ struct SearchReport {
     void (*currmove_line)(Move move, int number);
     void (*pv_line)(int64_t elapsed_us, Score alpha, Score score, Score beta);
     void (*bestmove_line)();
+    // Called when the iterations end by themselves; may wait for the go's
+    // stop or ponderhit (none: answer at once).
+    void (*hold_answer)() = nullptr;
 };
 extern SearchReport search_report;

@@ -194,7 +194,7 @@ void search_go() {
     cpu_mark_us = cpu_time_us();
     best_score = 0;
     depth_reached = 0;
-    ponder_move = 0;
+    ponder_move = ponder_reply_to = 0;
     best_move = 0;
     white_nodes = black_nodes = null_nodes = 0;
     root_moves[0] = 0;
@@ -209,6 +209,8 @@ void search_go() {
             iterate<White>();
         else
             iterate<Black>();
+        // Infinite and ponder searches answer only when they are told to.
+        if (search_report.hold_answer) search_report.hold_answer();
     } catch (const SearchAbandoned&) {
         // Abandoned from a poll: the moves still on the stack are undone below.
     }
@@ -217,7 +219,8 @@ void search_go() {
     unwind_to_root();
     // Stopped before the first move had a score: any legal move beats none.
     if (best_move == 0 && root_moves[0] != 0) best_move = root_moves[0] & MOVE_MASK;
-    if ((is_32bit_build && best_move != 0) || depth_reached > 18)
+    // The final line shows a finished iteration's score, never one not computed.
+    if ((is_32bit_build && depth_reached > 0) || depth_reached > 18)
         search_report.pv_line(now_us() - search_start_us, -32767, best_score, 32767);
     search_report.bestmove_line();
     timer_end_period();

@@ -18,6 +18,7 @@ bool extension_used;
 bool cpuload_pending = true;
 int64_t last_info_time_us;
 TimePeriod time_period;
+bool infinite_search;
 
 namespace {
 
@@ -100,6 +101,20 @@ Limits plan_sudden_death(int64_t usable, int64_t inc, int64_t base, int g) {
     return {hard, target};
 }
 
+// The most this move may take so that the clock still holds the reserve once
+// it is answered. With moves to go, each later move of the period keeps
+// what a quick move costs, less the increment it earns. Without, the clock
+// may drain only while a move costs more than the increment brings: half of
+// what lies above the reserve, plus what the increment leaves over a move's
+// real cost, so that a short clock settles well above the reserve. Below
+// nothing, the search stops at its first check, after the first iteration.
+int64_t clock_cap(int64_t time, int64_t inc, int mtg) {
+    const int64_t spendable = time - MOVE_RESERVE_US;
+    const int64_t cap = mtg > 0 ? std::min(spendable, spendable + (mtg - 1) * (inc - QUICK_MOVE_US))
+                                : std::min(spendable, spendable / 2 + inc - MOVE_RESERVE_US);
+    return std::max(cap, -MOVE_RESERVE_US);
+}
+
 } // namespace
 
 GoWords::GoWords() : movetime_hard_us(INF_TIME), time_us{INF_TIME, INF_TIME} {}
@@ -114,6 +129,10 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
             if (ponder_enabled_now) w.ponder = true;
             continue;
         }
+        if (word == "infinite") {
+            w.infinite = true;
+            continue;
+        }
         const bool takes_value = word == "depth" || word == "movetime" || word == "wtime" ||
                                  word == "btime" || word == "winc" || word == "binc" ||
                                  word == "movestogo";
@@ -125,7 +144,7 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
             const int64_t n = parse_integer(value);
             w.depth_limit = n <= 1 ? 1 : int(std::min<int64_t>(n, INT_MAX));
         } else if (word == "movetime") {
-            w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - 10000;
+            w.movetime_hard_us = std::max<int64_t>(read_ms(value), 1000) - MOVETIME_RESERVE_US;
         } else if (word == "wtime") {
             w.time_us[0] = read_ms(value);
         } else if (word == "btime") {
@@ -167,6 +186,9 @@ TimePlan plan_time(const GoWords& words, int side, int g, bool new_period_due, T
     } else {
         l = plan_sudden_death(usable, inc, base, g);
     }
+    // A short clock: the plan gives way to what the clock can pay.
+    const int64_t cap = clock_cap(time, inc, mtg);
+    if (l.hard > cap) l = {cap, std::min(l.target, cap)};
     plan.hard_limit_us = l.hard;
     plan.target_us = std::max<int64_t>(l.target, 5000);
     plan.easy_limit_us = plan.target_us / 4;
@@ -183,6 +205,9 @@ void parse_go(std::string_view line) {
     const TimePlan plan = plan_time(words, side, g, new_game_pending, time_period);
     depth_limit = words.depth_limit;
     pondering = words.ponder;
+    infinite_search =
+        words.infinite || (words.time_us[side] == INF_TIME && words.movetime_hard_us == INF_TIME &&
+                           words.depth_limit == 255);
     hard_limit_us = plan.hard_limit_us;
     target_us = plan.target_us;
     easy_limit_us = plan.easy_limit_us;

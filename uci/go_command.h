@@ -4,6 +4,22 @@
 #include <cstdint>
 #include <string_view>
 
+// What a move costs beyond the limit that stops it, as the controller's clock
+// sees it: the search stops only at a poll (one every 4096 White moves, 2 to
+// 5 ms apart, 10 to 30 ms in the first searches after the table is emptied
+// or when a loaded machine's scheduler holds the engine back), the clock
+// reads whole milliseconds, and the pipes add their delay. On a machine with
+// more runnable processes than cores one answer in a few hundred comes 30 ms
+// after the limit. A move never leaves the side less than this on its clock,
+// where running out loses the game.
+inline constexpr int64_t MOVE_RESERVE_US = 50000;
+// Under movetime the answer is due by the time asked for: a few answers in a
+// thousand may come a little after it.
+inline constexpr int64_t MOVETIME_RESERVE_US = 30000;
+// Kept for each later move of the period: a quick move (a search stopped at
+// its first check, its answer on the way back) costs a few milliseconds.
+inline constexpr int64_t QUICK_MOVE_US = 10000;
+
 // The words of one go command, times already in microseconds.
 struct GoWords {
     int depth_limit = 255;
@@ -12,6 +28,7 @@ struct GoWords {
     int64_t increment_us[2] = {0, 0};
     int moves_to_go = 0;
     bool ponder = false;
+    bool infinite = false;
     GoWords();
 };
 
@@ -44,6 +61,8 @@ extern bool extension_used;
 extern bool cpuload_pending;
 extern int64_t last_info_time_us;
 extern TimePeriod time_period;
+// The search runs until stop: "infinite" was given, or no limit at all.
+extern bool infinite_search;
 
 // Reads the go line into the search limits.
 void parse_go(std::string_view line);

@@ -56,10 +56,11 @@ uint16_t pv_table_move(uint64_t key) {
 }
 
 // Walks the stored principal variation from the root, sets ponder_move to
-// its second move (none for a line of one move: the reply of an earlier line
-// answers another move) and puts the root back as it was.
+// its second move and puts the root back as it was. A line of one move
+// keeps the reply an earlier line found to the same best move; a reply to
+// another move is dropped.
 std::string principal_variation() {
-    ponder_move = 0;
+    if (ponder_reply_to != best_move) ponder_move = ponder_reply_to = 0;
     if (best_move == 0) return "NULL";
     uint64_t visited[MAX_PV_MOVES + 1];
     int seen = 0;
@@ -72,7 +73,10 @@ std::string principal_variation() {
     while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top < KEY_HISTORY_SIZE - 2) {
         make_move(next);
         moves[made++] = next;
-        if (made == 2) ponder_move = next;
+        if (made == 2) {
+            ponder_move = next;
+            ponder_reply_to = best_move;
+        }
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const uint64_t key = current().hash_key;
         bool repeated = false;
@@ -168,7 +172,7 @@ void print_bestmove() {
 }
 
 void install_search_report() {
-    search_report = {check_time, print_depth_line, print_currmove_line, print_pv_info,
-                     print_bestmove};
+    search_report = {check_time,    print_depth_line, print_currmove_line,
+                     print_pv_info, print_bestmove,   hold_answer};
     input_poll = check_time;
 }

@@ -28,16 +28,32 @@ bool soft_limit_passed(int64_t elapsed) {
 
 } // namespace
 
+ClockVerdict clock_verdict(int a, int64_t elapsed, int64_t since_start) {
+    // No time limit can fire while pondering; a depth limit still can.
+    if (pondering) elapsed = -1000000;
+    if (a == depth_limit) return {true, false};
+    ClockVerdict v;
+    v.info_time = since_start - last_info_time_us > 1000000;
+    // Soft limits wait for the eighth iteration; the node polls pass 0.
+    v.stop = elapsed > hard_limit_us ||
+             ((a < 0 || a > 7) && soft_limit_passed(elapsed) && !may_extend());
+    return v;
+}
+
 void check_time(int a) {
     if (!searching) return;
     const int64_t now = now_us();
-    // No time limit can fire while pondering; a depth limit still can.
-    const int64_t elapsed = pondering ? -1000000 : now - clock_start_us;
     const int64_t since_start = now - search_start_us;
-    if (a == depth_limit) stop_search();
-    if (since_start - last_info_time_us > 1000000) print_info_time(since_start);
-    if (elapsed > hard_limit_us) stop_search();
-    if ((a < 0 || a > 7) && soft_limit_passed(elapsed) && !may_extend()) stop_search();
+    const ClockVerdict v = clock_verdict(a, now - clock_start_us, since_start);
+    if (v.info_time) print_info_time(since_start);
+    if (v.stop) stop_search();
     while (input_waiting())
+        read_command();
+}
+
+bool answer_held() { return searching && (pondering || infinite_search); }
+
+void hold_answer() {
+    while (answer_held())
         read_command();
 }

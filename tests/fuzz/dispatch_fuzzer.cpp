@@ -44,6 +44,13 @@ void bounded_check_time(int a) {
     check_time(a);
 }
 
+// An answer held for stop or ponderhit reads the lines already waiting, then
+// goes: the harness never closes its input, so waiting for more never ends.
+void hold_while_input_waits() {
+    while (answer_held() && input_waiting())
+        read_command();
+}
+
 // A generated move of the side to move that does not leave its king
 // attacked; the move is played when it is legal.
 bool play_if_legal(Move move) {
@@ -143,6 +150,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     install_search_report();
     search_report.check_time = bounded_check_time;
     search_report.bestmove_line = checked_bestmove;
+    search_report.hold_answer = hold_while_input_waits;
     input_poll = bounded_check_time;
     return 0;
 }

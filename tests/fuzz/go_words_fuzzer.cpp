@@ -53,7 +53,8 @@ bool clock_value(int64_t t) {
 void check_words(const GoWords& w, bool ponder) {
     fuzz_check(w.depth_limit >= 1, "depth limit");
     fuzz_check(w.movetime_hard_us == INF_TIME ||
-                   (w.movetime_hard_us >= -9000 && w.movetime_hard_us <= CLOCK_LIMIT_US),
+                   (w.movetime_hard_us >= 1000 - MOVETIME_RESERVE_US &&
+                    w.movetime_hard_us <= CLOCK_LIMIT_US),
                "movetime");
     fuzz_check(clock_value(w.time_us[0]) && clock_value(w.time_us[1]), "clock");
     for (int64_t inc : w.increment_us)
@@ -79,6 +80,9 @@ void check_plan(const GoWords& w, int side, const TimePlan& plan, const TimePeri
     constexpr int64_t FAR = INF_TIME / 4;
     fuzz_check(plan.hard_limit_us >= -INF_TIME && plan.hard_limit_us < FAR, "hard limit");
     fuzz_check(plan.target_us >= 5000 && plan.target_us < FAR, "target");
+    // A negative clock counts as none.
+    fuzz_check(plan.hard_limit_us <= std::max<int64_t>(w.time_us[side], 0) - MOVE_RESERVE_US,
+               "hard limit within the clock less the reserve");
     fuzz_check(plan.easy_limit_us == plan.target_us / 4 &&
                    plan.stable_limit_us == 3 * plan.target_us / 4,
                "easy and stable limits");

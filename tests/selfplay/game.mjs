@@ -1,7 +1,9 @@
 // One refereed game between two UCI engines. chess.js owns the rules: it says
 // which moves are legal and when the game is over; the referee owns the
 // clocks: every move's wall time comes off the mover's clock, then the
-// increment goes on.
+// increment goes on, and with a repeating control the base time again once
+// the period's moves are made. A move that overruns its clock by more than
+// the margin (none by default, as tournament managers do) loses on time.
 import { Chess } from 'chess.js';
 
 const STOP_GRACE_MS = 2000; // an engine told to stop must answer within this
@@ -67,21 +69,26 @@ function refuseErrors(engine, chess) {
 const isBestmove = (l) => l.startsWith('bestmove');
 
 export class Game {
-  // white, black: UciEngine; opening: moves in coordinate text; tc: { base, inc } in ms
-  constructor({ white, black, opening, tc, maxPlies, ponderRate, ponderOn, random, stats }) {
-    Object.assign(this, { opening, tc, maxPlies, ponderRate, ponderOn, random, stats });
+  // white, black: UciEngine; opening: moves in coordinate text; tc: { base, inc, moves }
+  // in ms (moves 0: the whole game, else the moves of each repeating period);
+  // margin: ms a move may overrun its clock without losing
+  constructor({ white, black, opening, tc, margin, maxPlies, ponderRate, ponderOn, random, stats }) {
+    Object.assign(this, { opening, tc, margin, maxPlies, ponderRate, ponderOn, random, stats });
     this.engines = { w: white, b: black };
     this.chess = new Chess();
     this.moves = [];
     this.clock = { w: tc.base, b: tc.base };
+    this.made = { w: 0, b: 0 }; // moves each engine has made
     this.pondering = { w: null, b: null }; // { move } the engine thinks on
     this.minClock = tc.base;
   }
 
-  goClocks() {
+  // The clocks as the side to move sees them, with its moves to the control.
+  goClocks(side) {
     const { w, b } = this.clock;
-    const inc = this.tc.inc;
-    return `wtime ${Math.round(w)} btime ${Math.round(b)} winc ${inc} binc ${inc}`;
+    const { inc, moves } = this.tc;
+    const clocks = `wtime ${Math.round(w)} btime ${Math.round(b)} winc ${inc} binc ${inc}`;
+    return moves > 0 ? `${clocks} movestogo ${moves - (this.made[side] % moves)}` : clocks;
   }
 
   positionCommand(extra = []) {
@@ -129,7 +136,7 @@ export class Game {
     let answer = await this.ponderOutcome(side, seen);
     if (!answer) {
       engine.send(this.positionCommand());
-      const started = engine.send(`go ${this.goClocks()}`);
+      const started = engine.send(`go ${this.goClocks(side)}`);
       const line = await engine.waitFor(
         isBestmove,
         started + this.clock[side] + 1000,
@@ -142,12 +149,15 @@ export class Game {
     const used = Math.max(0, answer.line.t - answer.started);
     this.clock[side] -= used;
     this.minClock = Math.min(this.minClock, this.clock[side]);
-    if (this.clock[side] < 0) {
+    if (this.clock[side] < 0) this.stats.overruns += 1;
+    if (this.clock[side] < -this.margin) {
       this.stats.timeLosses += 1;
-      const late = `${engine.label} over by ${(-this.clock[side]).toFixed(0)} ms`;
+      const late = `${engine.label} over by ${(-this.clock[side]).toFixed(1)} ms`;
       return { result: side === 'w' ? '0-1' : '1-0', reason: `time (${late})` };
     }
     this.clock[side] += this.tc.inc;
+    this.made[side] += 1;
+    if (this.tc.moves > 0 && this.made[side] % this.tc.moves === 0) this.clock[side] += this.tc.base;
     playLan(this.chess, move);
     this.moves.push(move);
     if (ponder !== undefined) this.maybePonder(side, move, ponder);
@@ -169,7 +179,7 @@ export class Game {
     if (gameEnd(this.chess)) return;
     const engine = this.engines[side];
     engine.send(this.positionCommand([ponder]));
-    engine.send(`go ponder ${this.goClocks()}`);
+    engine.send(`go ponder ${this.goClocks(side)}`);
     this.pondering[side] = { move: ponder };
     this.stats.ponders += 1;
   }
@@ -221,7 +231,9 @@ export class Game {
     chess.setHeader('Black', this.engines.b.label);
     chess.setHeader('Result', end.result);
     chess.setHeader('Termination', end.reason);
-    chess.setHeader('TimeControl', `${this.tc.base / 1000}+${this.tc.inc / 1000}`);
+    const { base, inc, moves } = this.tc;
+    const period = moves > 0 ? `${moves}/${base / 1000}` : `${base / 1000}`;
+    chess.setHeader('TimeControl', inc > 0 ? `${period}+${inc / 1000}` : period);
     return chess.pgn();
   }
 }

@@ -16,7 +16,9 @@ import { Game, RefereeFault } from './game.mjs';
 
 const USAGE = `usage: node match.mjs [options]
   --games N            games to play (20)
-  --tc BASE+INC        clock in seconds (2+0.05)
+  --tc CONTROL         BASE+INC in seconds (2+0.05), or MOVES/BASE[+INC] for a
+                       control that repeats every MOVES moves (40/2)
+  --margin MS          a move may overrun its clock by this much (0: none)
   --build DIR          where quendrel64 and quendrel32 stand (the repository's build/)
   --seed N             seed of the ponder choices (1)
   --max-plies N        a game still running after N plies is drawn (300)
@@ -53,6 +55,7 @@ function parseArgs(argv) {
     hash: 32,
     pgn: null,
     log: null,
+    margin: 0,
     failOnTimeLoss: false,
   };
   const names = {
@@ -65,6 +68,7 @@ function parseArgs(argv) {
     '--hash': ['hash', Number],
     '--pgn': ['pgn', (v) => resolve(v)],
     '--log': ['log', (v) => resolve(v)],
+    '--margin': ['margin', Number],
   };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--help' || argv[i] === '-h') {
@@ -81,9 +85,16 @@ function parseArgs(argv) {
     }
     opts[known[0]] = known[1](argv[++i]);
   }
-  const m = /^(\d+(?:\.\d+)?)\+(\d+(?:\.\d+)?)$/.exec(opts.tc);
-  if (!m) throw new Error(`--tc wants BASE+INC in seconds, got ${opts.tc}`);
-  opts.clock = { base: Math.round(m[1] * 1000), inc: Math.round(m[2] * 1000) };
+  const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(opts.tc);
+  if (!m || (!m[1] && m[3] === undefined)) {
+    throw new Error(`--tc wants BASE+INC or MOVES/BASE[+INC] in seconds, got ${opts.tc}`);
+  }
+  opts.clock = {
+    base: Math.round(m[2] * 1000),
+    inc: Math.round((m[3] ?? 0) * 1000),
+    moves: m[1] ? Number(m[1]) : 0,
+  };
+  if (!(opts.margin >= 0)) throw new Error('--margin wants a number of ms, 0 or more');
   if (!(opts.games >= 1)) throw new Error('--games wants a positive number');
   return opts;
 }
@@ -124,6 +135,7 @@ class Match {
       ponderhits: 0,
       ponderStops: 0,
       earlyPonderAnswers: 0,
+      overruns: 0,
       timeLosses: 0,
     };
     this.failures = [];
@@ -168,6 +180,7 @@ class Match {
           black,
           opening,
           tc: this.opts.clock,
+          margin: this.opts.margin,
           maxPlies: this.opts.maxPlies,
           ponderRate: this.opts.ponderRate,
           ponderOn,
@@ -210,8 +223,9 @@ class Match {
 
   async run() {
     const began = performance.now();
-    const { games, tc } = this.opts;
-    console.log(`selfplay: ${plural(games, 'game')} at ${tc}, chess.js referee`);
+    const { games, tc, margin } = this.opts;
+    const allowed = margin > 0 ? `${margin} ms margin` : 'no time margin';
+    console.log(`selfplay: ${plural(games, 'game')} at ${tc}, ${allowed}, chess.js referee`);
     const pairings = schedule(games);
     for (let i = 0; i < pairings.length; i++) await this.runPairing(pairings[i], i);
     const seconds = ((performance.now() - began) / 1000).toFixed(1);
@@ -224,7 +238,7 @@ class Match {
       `ponder: ${s.ponders} ponder searches, ${s.ponderhits} ponderhits` +
         ` (${s.earlyPonderAnswers} answered before the ponderhit), ${s.ponderStops} stops`,
     );
-    console.log(`time losses: ${s.timeLosses}`);
+    console.log(`time losses: ${s.timeLosses} (moves past the clock: ${s.overruns})`);
     for (const f of this.failures) {
       console.log(`failure in game ${f.number}: ${f.err.message}`);
       const engine = f.err.engine;

@@ -120,6 +120,25 @@ TEST(PrincipalVariation, ThePonderMoveIsTheReplyOfTheLastLine) {
     EXPECT_EQ(output_of(print_bestmove), "bestmove d2d4 ponder NULL\n");
 }
 
+TEST(PrincipalVariation, ALineOfOneMoveKeepsTheReplyFoundToTheSameBestMove) {
+    fresh_root({"e2e4", "e7e5"});
+    pv_line();
+    ASSERT_EQ(ponder_move, move_code("e7e5"));
+    // The reply's entry is gone; the best move is the same.
+    forget_the_tree();
+    tt_clear();
+    EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv e2e4\n");
+    EXPECT_EQ(ponder_move, move_code("e7e5"));
+    EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder e7e5\n");
+    // Another best move, then the first one again: the reply went with the change.
+    best_move = move_code("d2d4");
+    pv_line();
+    best_move = move_code("e2e4");
+    pv_line();
+    EXPECT_EQ(ponder_move, 0);
+    EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder NULL\n");
+}
+
 TEST(PrincipalVariation, WithoutABestMoveTheLineReadsNull) {
     fresh_root({"e2e4"});
     best_move = 0;

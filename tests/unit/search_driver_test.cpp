@@ -188,6 +188,8 @@ TEST_F(Driver, StoppedBeforeAnyScoreTheFirstRootMoveIsAnswered) {
     ASSERT_TRUE(poll_saw_no_best_move);
     EXPECT_NE(best_move, 0);
     EXPECT_EQ(best_move, Move(root_moves[0] & MOVE_MASK));
+    EXPECT_EQ(depth_reached, 0);
+    EXPECT_EQ(pv_lines, 0) << "no iteration finished: no score to show";
     EXPECT_EQ(bestmove_lines, 1);
     EXPECT_EQ(ply_index(), ROOT_RECORD) << "the abandoned search is unwound";
 }

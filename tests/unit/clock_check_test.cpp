@@ -1,0 +1,142 @@
+// The rules of the clock check: the depth limit, the hard limit at every
+// check, the soft limits only between iterations from the eighth on, the one
+// extension a generous clock allows, pondering, and the info time interval.
+#include <gtest/gtest.h>
+
+#include "search/control.h"
+#include "uci/go_command.h"
+#include "uci/time_control.h"
+
+namespace {
+
+// Planned 1 s: easy at 0.25 s, stable at 0.75 s, hard at 5 s.
+constexpr int64_t TARGET = 1000000, EASY = 250000, STABLE = 750000, HARD = 5000000;
+
+struct Flags {
+    bool dropped = false, changed = false, easy = false, ponder = false;
+    float ratio = 1.0f;
+    bool extension_spent = false;
+};
+
+class ClockCheck : public testing::Test {
+  protected:
+    void SetUp() override {
+        depth_limit = 255;
+        hard_limit_us = HARD;
+        target_us = TARGET;
+        easy_limit_us = EASY;
+        stable_limit_us = STABLE;
+        last_info_time_us = 0;
+    }
+    void TearDown() override {
+        depth_limit = 255;
+        hard_limit_us = target_us = easy_limit_us = stable_limit_us = INF_TIME;
+        score_dropped = best_changed = easy_move = pondering = extension_used = false;
+        time_ratio = 1.0f;
+    }
+    static void set(const Flags& f) {
+        score_dropped = f.dropped;
+        best_changed = f.changed;
+        easy_move = f.easy;
+        pondering = f.ponder;
+        time_ratio = f.ratio;
+        extension_used = f.extension_spent;
+    }
+};
+
+TEST_F(ClockCheck, StopRules) {
+    const struct {
+        const char* rule;
+        int a;
+        int64_t elapsed;
+        Flags flags;
+        bool stop;
+    } cases[] = {
+        // The hard limit: at every check, once passed.
+        {"hard limit reached", 0, HARD, {.changed = true}, false},
+        {"hard limit passed", 0, HARD + 1, {.changed = true}, true},
+        {"hard limit passed in iteration 1", 1, HARD + 1, {.changed = true}, true},
+        // The soft limits wait for the eighth iteration; polls pass 0.
+        {"target in iteration 7", 7, TARGET, {.changed = true}, false},
+        {"target in iteration 8", 8, TARGET, {.changed = true}, true},
+        {"target at a poll", 0, TARGET, {.changed = true}, false},
+        {"target, a below 0", -1, TARGET, {.changed = true}, true},
+        // The target.
+        {"before the target", 8, TARGET - 1, {.changed = true}, false},
+        {"target after a score drop", 8, TARGET, {.dropped = true}, false},
+        {"hard limit after a score drop", 8, HARD + 1, {.dropped = true}, true},
+        // The easy limit.
+        {"easy limit", 8, EASY, {.changed = true, .easy = true}, true},
+        {"before the easy limit", 8, EASY - 1, {.changed = true, .easy = true}, false},
+        {"easy limit without an easy move", 8, EASY, {.changed = true}, false},
+        {"easy limit after a score drop", 8, EASY, {.dropped = true, .easy = true}, true},
+        // The stable limit: the best move and the score held.
+        {"stable limit", 8, STABLE, {}, true},
+        {"before the stable limit", 8, STABLE - 1, {}, false},
+        {"stable limit, best move changed", 8, STABLE, {.changed = true}, false},
+        {"stable limit, score dropped", 8, STABLE, {.dropped = true}, false},
+        // The one extension: more time per move than at the period's start.
+        {"extension, ratio 1.06", 8, TARGET, {.changed = true, .ratio = 1.06f}, false},
+        {"no extension at ratio 1.05", 8, TARGET, {.changed = true, .ratio = 1.05f}, true},
+        {"extension spent",
+         8,
+         TARGET,
+         {.changed = true, .ratio = 2.0f, .extension_spent = true},
+         true},
+        {"the extension never passes the hard limit",
+         8,
+         HARD + 1,
+         {.changed = true, .ratio = 2.0f},
+         true},
+        // Pondering: no time limit at all.
+        {"pondering past the hard limit", 8, HARD * 10, {.ponder = true}, false},
+    };
+    for (const auto& c : cases) {
+        set(c.flags);
+        const ClockVerdict v = clock_verdict(c.a, c.elapsed, 0);
+        EXPECT_EQ(v.stop, c.stop) << c.rule;
+    }
+}
+
+TEST_F(ClockCheck, TheExtensionIsSpentOnce) {
+    set({.changed = true, .ratio = 1.5f});
+    EXPECT_FALSE(clock_verdict(8, TARGET, 0).stop);
+    EXPECT_TRUE(extension_used);
+    EXPECT_TRUE(clock_verdict(9, TARGET, 0).stop);
+    // A check that stops on the hard limit leaves the extension unspent.
+    set({.changed = true, .ratio = 1.5f});
+    EXPECT_TRUE(clock_verdict(8, HARD + 1, 0).stop);
+    EXPECT_FALSE(extension_used);
+}
+
+TEST_F(ClockCheck, TheDepthLimitStopsAtItsIterationEvenWhilePondering) {
+    depth_limit = 3;
+    for (bool ponder : {false, true}) {
+        set({.changed = true, .ponder = ponder});
+        EXPECT_FALSE(clock_verdict(2, 0, 0).stop) << ponder;
+        EXPECT_TRUE(clock_verdict(3, 0, 0).stop) << ponder;
+        EXPECT_FALSE(clock_verdict(0, 0, 0).stop) << ponder;
+    }
+    // It stops before the info time line is due.
+    EXPECT_FALSE(clock_verdict(3, 0, 5000000).info_time);
+}
+
+TEST_F(ClockCheck, InfoTimeOncePerSecond) {
+    const struct {
+        int64_t last, since_start;
+        bool due;
+    } cases[] = {
+        {0, 1000000, false},
+        {0, 1000001, true},
+        {3000000, 4000000, false},
+        {3000000, 4000001, true},
+    };
+    set({.changed = true, .ponder = true}); // pondering does not hold it back
+    for (const auto& c : cases) {
+        last_info_time_us = c.last;
+        EXPECT_EQ(clock_verdict(0, 0, c.since_start).info_time, c.due)
+            << c.last << " " << c.since_start;
+    }
+}
+
+} // namespace
