@@ -205,9 +205,7 @@ void parse_go(std::string_view line) {
     const TimePlan plan = plan_time(words, side, g, new_game_pending, time_period);
     depth_limit = words.depth_limit;
     pondering = words.ponder;
-    infinite_search =
-        words.infinite || (words.time_us[side] == INF_TIME && words.movetime_hard_us == INF_TIME &&
-                           words.depth_limit == 255);
+    infinite_search = words.infinite;
     hard_limit_us = plan.hard_limit_us;
     target_us = plan.target_us;
     easy_limit_us = plan.easy_limit_us;

@@ -61,7 +61,10 @@ extern bool extension_used;
 extern bool cpuload_pending;
 extern int64_t last_info_time_us;
 extern TimePeriod time_period;
-// The search runs until stop: "infinite" was given, or no limit at all.
+// The search runs until stop: "infinite" was given. A go without limits (or
+// with limits this engine does not know, such as nodes) answers as soon as
+// its iterations end, so that a controller that named no infinite search is
+// never left waiting.
 extern bool infinite_search;
 
 // Reads the go line into the search limits.

@@ -84,9 +84,20 @@ TEST(HeldAnswer, InfiniteWaitsForStop) {
     engine.send("position startpos");
     engine.send("go depth 1");
     expect_one_answer_after(engine, "stop");
-    // A search without any limit is infinite too.
-    expect_held(engine, "go");
-    expect_one_answer_after(engine, "stop");
+}
+
+// Only "infinite" holds the answer: a go without limits, or with a limit the
+// engine does not know, answers when its iterations end.
+TEST(HeldAnswer, GoWithoutInfiniteAnswersWhenTheIterationsEnd) {
+    UciEngine engine;
+    for (const char* go : {"go", "go nodes 1000"}) {
+        engine.send(position_command(MATE_IN_ONE));
+        engine.ready();
+        engine.send(go);
+        const auto lines = engine.read_until("bestmove", 5s);
+        ASSERT_FALSE(lines.empty()) << go;
+        EXPECT_EQ(bestmove_of(lines), "h1h8") << go << ": " << last_of(lines);
+    }
 }
 
 TEST(HeldAnswer, UcinewgameAndQuitActAsDuringTheSearch) {

@@ -359,16 +359,19 @@ TEST(GoWords, DepthAndMovetimeEdges) {
     EXPECT_EQ(read_go_words("go", false).depth_limit, 255);
 }
 
-// Which searches wait for stop: "infinite", or no limit of any kind.
+// Which searches wait for stop: only those told "infinite" (a ponder search
+// waits through its own flag).
 TEST(GoWords, InfiniteSearches) {
     const struct {
         const char* line;
         bool infinite;
     } cases[] = {
-        {"go", true},
+        {"go", false},
+        {"go nodes 1000", false},
         {"go infinite", true},
         {"go infinite depth 5", true},
-        {"go ponder", true},
+        {"go ponder infinite", true},
+        {"go ponder", false},
         {"go depth 5", false},
         {"go movetime 100", false},
         {"go wtime 1000 btime 1000", false},
