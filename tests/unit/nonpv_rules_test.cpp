@@ -10,6 +10,7 @@
 
 #include "board/make.h"
 #include "search/nonpv_node.h"
+#include "search/root.h"
 #include "search_fixture.h"
 
 using namespace search_fixture;
@@ -19,9 +20,9 @@ namespace {
 // The zero-window searches of this file, by name.
 enum class Kind { Cut, All, Low, CutCheck, AllCheck, LowCheck, ExcludeCheck };
 const char* kind_name(Kind k) {
-    static const char* const names[] = {"search_cut",       "search_all",      "search_low",
-                                        "search_cut_check", "search_all_check", "search_low_check",
-                                        "search_exclude_check"};
+    static const char* const names[] = {
+        "search_cut",       "search_all",       "search_low",          "search_cut_check",
+        "search_all_check", "search_low_check", "search_exclude_check"};
     return names[int(k)];
 }
 
@@ -88,8 +89,8 @@ TEST_P(ZeroWindowRules, FarBelowBetaOnlyCapturesAndChecksAreTriedSoStalemateIsNo
         bool tactical;
     };
     const Case cases[] = {
-        {Kind::Cut, 8, 143, false},  {Kind::Cut, 8, 144, true},   {Kind::All, 8, 191, false},
-        {Kind::All, 8, 192, true},   {Kind::Cut, 10, 239, false}, {Kind::Cut, 10, 240, true},
+        {Kind::Cut, 8, 143, false},  {Kind::Cut, 8, 144, true},    {Kind::All, 8, 191, false},
+        {Kind::All, 8, 192, true},   {Kind::Cut, 10, 239, false},  {Kind::Cut, 10, 240, true},
         {Kind::Cut, 18, 2000, true}, {Kind::Cut, 20, 2000, false}, {Kind::All, 20, 2000, false},
     };
     for (const Case& c : cases) {
@@ -112,9 +113,8 @@ TEST_P(ZeroWindowRules, TheSingularTestOfAValidHashMoveSearchesAtDepthMinusHalfC
         int exclusion_depth; // 0: no exclusion search
     };
     const Case cases[] = {
-        {16, "h1h2", 8},  {17, "h1h2", 9},  {20, "h1h2", 10}, {24, "h1h2", 12},
-        {26, "h1h2", 14}, {30, "h1h2", 18}, {14, "h1h2", 0},
-        {16, "h1g1", 0}, // onto an attacked square: not valid
+        {16, "h1h2", 8},  {17, "h1h2", 9}, {20, "h1h2", 10}, {24, "h1h2", 12}, {26, "h1h2", 14},
+        {30, "h1h2", 18}, {14, "h1h2", 0}, {16, "h1g1", 0}, // onto an attacked square: not valid
     };
     for (const Case& c : cases) {
         root(ONE_MOVE);
@@ -134,6 +134,77 @@ TEST_P(ZeroWindowRules, TheSingularTestOfAValidHashMoveSearchesAtDepthMinusHalfC
     }
 }
 
+// Ra8 mates on the back rank; the moves before it (pawn moves, so that no
+// position can repeat) bring the node to ply 0, 2, 4 or 6 from the root.
+const char* const BACK_RANK_ROOT = "7k/5ppp/8/8/8/8/1P6/R6K w - - 0 1";
+const char* const TO_THE_MATE[] = {"b2b3", "h8g8", "b3b4", "g8h8", "b4b5", "h8g8"};
+
+TEST_P(ZeroWindowRules, ASingularHashMoveIsExtendedMoreTheNearerTheRoot) {
+    // Both exclusion searches fail low (every other move answers from the
+    // table), so the extension is 2 when depth >= 4 x ply, else 1, plus 1,
+    // plus 1 more when depth >= 8 x ply. The mate found below the hash move
+    // shows how deep it was searched: a table bound of that depth answers it.
+    struct Case {
+        int ply, depth, extension;
+    };
+    const Case cases[] = {
+        {0, 16, 4}, {2, 16, 4}, {2, 18, 4}, {4, 16, 3}, {4, 30, 3},
+        {4, 32, 4}, {6, 16, 2}, {6, 18, 2}, {6, 24, 3},
+    };
+    for (const Case& c : cases) {
+        for (int bound_depth_below : {0, 1}) {
+            root(BACK_RANK_ROOT);
+            for (int i = 0; i < c.ply; ++i)
+                play(TO_THE_MATE[i]);
+            const Move mate = move("a1a8");
+            // Every other move is answered by the table, far below beta.
+            if (position.white_to_move)
+                generate_root_moves<White>(), finish_root_moves<White>(0);
+            else
+                generate_root_moves<Black>(), finish_root_moves<Black>(0);
+            for (const ScoredMove* e = root_moves; *e != 0; ++e)
+                if (Move(*e & MOVE_MASK) != mate)
+                    tt_store_lower(key_after(Move(*e & MOVE_MASK)), make_move_code(A7, A6), 250,
+                                   29000);
+            tt_store_lower(current().hash_key, mate, 1, -MATE);
+            const int child_depth = c.depth + c.extension - 2;
+            tt_store_lower(key_after(mate), 0, child_depth - bound_depth_below, 5000);
+            // Below the lowered betas of the exclusion searches: no null move.
+            const Score beta = 0;
+            set_eval(beta - 3 * c.depth - 100);
+            const Score v = search(Kind::Cut, beta, c.depth);
+            if (bound_depth_below == 0)
+                EXPECT_EQ(beta - 1, v) << "ply " << c.ply << " depth " << c.depth;
+            else
+                EXPECT_EQ(MATE - c.ply - 1, v) << "ply " << c.ply << " depth " << c.depth;
+        }
+    }
+}
+
+// White attacks the pawn on g2, or no pawn; nothing can be captured or checked.
+const std::string PAWN_ATTACKED = "7k/8/8/8/8/8/6p1/6K1 w - - 0 1";
+const std::string PAWN_APART = "7k/8/8/8/8/6p1/8/6K1 w - - 0 1";
+
+TEST_P(ZeroWindowRules, TheShallowNodeFarBelowBetaCountsTheVictimsItLeavesOut) {
+    // Depth 2: pawns leave at beta >= eval + 139 (+125 when one is attacked),
+    // minor pieces at eval + 464 (+300), rooks at eval + 664 (+200).
+    struct Case {
+        const std::string* fen;
+        int gap; // beta - eval
+        int raised;
+    };
+    const Case cases[] = {
+        {&PAWN_ATTACKED, 139, 125}, {&PAWN_APART, 139, 0},      {&PAWN_ATTACKED, 463, 125},
+        {&PAWN_ATTACKED, 464, 425}, {&PAWN_ATTACKED, 663, 425}, {&PAWN_ATTACKED, 664, 625},
+        {&PAWN_APART, 664, 500},
+    };
+    for (const Case& c : cases) {
+        root(*c.fen);
+        const Score e = eval();
+        EXPECT_EQ(e + c.raised, search(Kind::Low, e + c.gap, 2)) << "gap " << c.gap;
+    }
+}
+
 // Not in check, and in check from the rook on a1.
 const std::string ROOK_UP = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
 const std::string IN_CHECK = "6k1/5ppp/8/8/8/8/8/r6K w - - 0 1";
@@ -146,9 +217,9 @@ TEST_P(ZeroWindowRules, ATableCutLeavesTheHashMoveInTheMoveSlotExceptInTheShallo
         bool slot_written;
     };
     const Case cases[] = {
-        {Kind::Cut, &ROOK_UP, 8, true},           {Kind::All, &ROOK_UP, 8, true},
-        {Kind::Low, &ROOK_UP, 4, true},           {Kind::CutCheck, &IN_CHECK, 8, true},
-        {Kind::AllCheck, &IN_CHECK, 8, true},     {Kind::ExcludeCheck, &IN_CHECK, 8, true},
+        {Kind::Cut, &ROOK_UP, 8, true},        {Kind::All, &ROOK_UP, 8, true},
+        {Kind::Low, &ROOK_UP, 4, true},        {Kind::CutCheck, &IN_CHECK, 8, true},
+        {Kind::AllCheck, &IN_CHECK, 8, true},  {Kind::ExcludeCheck, &IN_CHECK, 8, true},
         {Kind::LowCheck, &IN_CHECK, 4, false},
     };
     const Move before = make_move_code(A7, A6);

@@ -50,9 +50,9 @@ TEST_P(QuiescenceRules, VictimsLeaveTheTargetsAtTheirMarginBelowTheBound) {
         bool captured;
     };
     const Case cases[] = {
-        {'p', 160, true},  {'p', 161, false}, {'n', 500, true},   {'n', 501, false},
-        {'b', 500, true},  {'b', 501, false}, {'r', 800, true},   {'r', 801, false},
-        {'q', 801, true},  {'q', 2000, true}, {'n', 161, true},   {'r', 501, true},
+        {'p', 160, true}, {'p', 161, false}, {'n', 500, true}, {'n', 501, false},
+        {'b', 500, true}, {'b', 501, false}, {'r', 800, true}, {'r', 801, false},
+        {'q', 801, true}, {'q', 2000, true}, {'n', 161, true}, {'r', 501, true},
     };
     for (const Case& c : cases) {
         // Zero window: the margin is measured from beta.
@@ -162,8 +162,8 @@ TEST_P(QuiescenceRules, InCheckFarBelowTheBoundOnlyBiggerCheckersAreTaken) {
         Score result_above_eval; // when nothing is captured
     };
     const Case cases[] = {
-        {&PAWN_CHECKS_KING_TAKES, 210, true, 0},    {&PAWN_CHECKS_KING_TAKES, 211, false, 210},
-        {&KNIGHT_CHECKS_ROOK_TAKES, 710, true, 0},  {&KNIGHT_CHECKS_ROOK_TAKES, 711, false, 210},
+        {&PAWN_CHECKS_KING_TAKES, 210, true, 0},   {&PAWN_CHECKS_KING_TAKES, 211, false, 210},
+        {&KNIGHT_CHECKS_ROOK_TAKES, 710, true, 0}, {&KNIGHT_CHECKS_ROOK_TAKES, 711, false, 210},
         {&KNIGHT_CHECKS_ROOK_TAKES, 211, true, 0},
     };
     for (const Case& c : cases) {
@@ -171,8 +171,8 @@ TEST_P(QuiescenceRules, InCheckFarBelowTheBoundOnlyBiggerCheckersAreTaken) {
             root(*c.fen);
             const Score e = eval();
             const Score bound = e + c.margin;
-            const Score v = n == Node::QSearchCheck ? run(n, bound, 0)
-                                                    : run_pv(n, bound, bound + 1000, 0);
+            const Score v =
+                n == Node::QSearchCheck ? run(n, bound, 0) : run_pv(n, bound, bound + 1000, 0);
             EXPECT_EQ(c.captured, moves_made() > 0) << node_name(n) << " margin " << c.margin;
             if (!c.captured) {
                 EXPECT_EQ(e + c.result_above_eval, v) << node_name(n);
@@ -193,8 +193,8 @@ TEST_P(QuiescenceRules, ThePositionalStageNeedsTheStaticScoreWithin150OfAlpha) {
         bool searched;
     };
     const Case cases[] = {
-        {150, 0, 300, true},  {151, 0, 300, false}, {150, -1, 300, false},
-        {100, 0, 100, true},  {100, 0, 99, false},
+        {150, 0, 300, true}, {151, 0, 300, false}, {150, -1, 300, false},
+        {100, 0, 100, true}, {100, 0, 99, false},
     };
     for (const Case& c : cases) {
         root(QUIET_PAWN_MOVE);
