@@ -181,6 +181,44 @@ TEST_P(ZeroWindowRules, ASingularHashMoveIsExtendedMoreTheNearerTheRoot) {
     }
 }
 
+// In check from the queen, White takes it with mate; Ra8+ Qb8+ before it
+// (and two pawn moves before those) bring the node to ply 0, 2 or 4.
+const char* const CHECK_MATE_ROOT[] = {"Rq5k/6pp/8/8/8/8/8/1K6 w - - 0 1",
+                                       "7k/R1q3pp/8/8/8/8/8/1K6 w - - 0 1",
+                                       "7k/R1q3pp/p7/8/8/8/7P/1K6 w - - 0 1"};
+const char* const TO_THE_CHECK[] = {"h2h3", "a6a5", "a7a8", "c7b8"};
+
+TEST_P(ZeroWindowRules, InCheckASingularHashMoveThatChecksIsSearchedAtDepthPlusExtensionMinus2) {
+    struct Case {
+        int ply, depth, extension;
+    };
+    const Case cases[] = {{0, 16, 4}, {2, 16, 4}, {4, 16, 3}, {4, 18, 3}, {4, 32, 4}};
+    for (const Case& c : cases) {
+        for (int bound_depth_below : {0, 1}) {
+            root(CHECK_MATE_ROOT[c.ply / 2]);
+            for (int i = 4 - c.ply; i < 4; ++i)
+                play(TO_THE_CHECK[i]);
+            const Move mate = move("a8b8");
+            if (position.white_to_move)
+                generate_root_moves<White>(), finish_root_moves<White>(0);
+            else
+                generate_root_moves<Black>(), finish_root_moves<Black>(0);
+            for (const ScoredMove* e = root_moves; *e != 0; ++e)
+                if (Move(*e & MOVE_MASK) != mate)
+                    tt_store_lower(key_after(Move(*e & MOVE_MASK)), make_move_code(A7, A6), 250,
+                                   29000);
+            tt_store_lower(current().hash_key, mate, 1, -MATE);
+            const int child_depth = c.depth + c.extension - 2;
+            tt_store_lower(key_after(mate), 0, child_depth - bound_depth_below, 5000);
+            const Score v = search(Kind::CutCheck, 0, c.depth);
+            if (bound_depth_below == 0)
+                EXPECT_EQ(-5000, v) << "ply " << c.ply << " depth " << c.depth;
+            else
+                EXPECT_EQ(MATE - c.ply - 1, v) << "ply " << c.ply << " depth " << c.depth;
+        }
+    }
+}
+
 // White attacks the pawn on g2, or no pawn; nothing can be captured or checked.
 const std::string PAWN_ATTACKED = "7k/8/8/8/8/8/6p1/6K1 w - - 0 1";
 const std::string PAWN_APART = "7k/8/8/8/8/6p1/8/6K1 w - - 0 1";

@@ -32,7 +32,9 @@ class Sides : public testing::TestWithParam<bool> {
     void root(const std::string& white_fen) {
         search_root::set_root(black() ? mirror_fen(white_fen) : white_fen);
     }
-    Move move(const char* text) const { return black() ? mirror_move(move_code(text)) : move_code(text); }
+    Move move(const char* text) const {
+        return black() ? mirror_move(move_code(text)) : move_code(text);
+    }
     static uint64_t key_after(Move m) {
         make_move(m);
         const uint64_t key = current().hash_key;
@@ -89,7 +91,7 @@ const std::string TWO_EVASIONS = "k7/8/8/8/8/8/8/r6K w - - 0 1";
 TEST_P(PvRules, InCheckAnOnlyEvasionIsExtendedWithoutASingularTest) {
     const struct {
         const std::string* fen;
-        const char* hash, *other;
+        const char *hash, *other;
         bool singular_test;
     } cases[] = {
         {&ONE_EVASION, "h1g2", nullptr, false},
@@ -100,8 +102,7 @@ TEST_P(PvRules, InCheckAnOnlyEvasionIsExtendedWithoutASingularTest) {
         const Move hash = move(c.hash);
         hash_move_is(hash);
         exact_after(hash, 0);
-        if (c.other)
-            tt_store_lower(key_after(move(c.other)), make_move_code(A7, A6), 250, 29000);
+        if (c.other) tt_store_lower(key_after(move(c.other)), make_move_code(A7, A6), 250, 29000);
         search_root::pv(-100, 100, 16);
         EXPECT_EQ(c.singular_test, find_entry(exclusion_key_of(hash)) != nullptr) << c.hash;
     }
@@ -215,8 +216,8 @@ TEST_P(RootRules, LinesAreWrittenFromTheirDepthsOn) {
         bool depth_line, move_lines, pv_line;
     };
     const Case cases[] = {
-        {8, 1000000, false, false, false},  {9, 1000000, true, false, false},
-        {9, 500000, false, false, false},   {18, 1000000, true, false, false},
+        {8, 1000000, false, false, false},          {9, 1000000, true, false, false},
+        {9, 500000, false, false, false},           {18, 1000000, true, false, false},
         {19, 1000000, true, true, !is_32bit_build}, {19, 500000, false, true, false},
     };
     for (const Case& c : cases) {
@@ -244,9 +245,16 @@ INSTANTIATE_TEST_SUITE_P(BothSides, RootRules, testing::Bool(),
 // of its first iteration, seen from the clock check after each iteration.
 std::vector<int> checks;
 std::vector<bool> easy_at_check;
+std::vector<Score> score_at_check;
+// Added to the score of depth 12: the iteration at depth 14 starts its
+// window from there.
+Score pretended_offset = 0;
+int searches_at_depth_14 = 0;
 void after_iteration(int a) {
     checks.push_back(a);
     easy_at_check.push_back(easy_move);
+    score_at_check.push_back(best_score);
+    if (a == 6) best_score += pretended_offset;
     if (a == depth_limit) stop_search();
 }
 
@@ -254,11 +262,15 @@ class DriverRules : public testing::Test {
   protected:
     void SetUp() override {
         saved_ = search_report;
-        search_report = {after_iteration, [](int) {}, [](Move, int) {},
-                         [](int64_t, Score, Score, Score) {}, [] {}};
+        search_report = {after_iteration,
+                         [](int plies) {
+                             if (plies == 7) ++searches_at_depth_14;
+                         },
+                         [](Move, int) {}, [](int64_t, Score, Score, Score) {}, [] {}};
         helpers::output_of([] { new_game(true); });
         hard_limit_us = target_us = easy_limit_us = stable_limit_us = INF_TIME;
         pondering = analysis_mode = false;
+        pretended_offset = 0;
         checks.clear();
         easy_at_check.clear();
     }
@@ -269,6 +281,8 @@ class DriverRules : public testing::Test {
     static void search(int plies) {
         checks.clear();
         easy_at_check.clear();
+        score_at_check.clear();
+        searches_at_depth_14 = 0;
         depth_limit = plies;
         search_go();
     }
@@ -318,7 +332,7 @@ TEST_F(DriverRules, TheFirstIterationMarksALoneMoveAsEasy) {
         const char* fen;
         bool easy;
     } cases[] = {
-        {"k5r1/8/8/8/8/8/8/7K w - - 0 1", true},                          // Kh2 only
+        {"k5r1/8/8/8/8/8/8/7K w - - 0 1", true},                             // Kh2 only
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false}, // many close moves
     };
     for (const auto& c : cases) {
@@ -326,6 +340,32 @@ TEST_F(DriverRules, TheFirstIterationMarksALoneMoveAsEasy) {
         search(2);
         ASSERT_EQ(std::vector<int>({1, 2}), checks) << c.fen;
         EXPECT_EQ(c.easy, easy_at_check[0]) << c.fen << ": after depth 2";
+    }
+}
+
+TEST_F(DriverRules, AFailingAspirationWindowWidensByDeltasGrowingByHalf) {
+    // At the 99th half-move every move draws at once, so every iteration
+    // scores 0. The iteration at depth 14 starts its window (score - 8,
+    // score + 8) from a score pretended to be off by so much; each failure
+    // moves the failing side by delta (8, 12, 18, 27, 40, 60, ...): the bound
+    // passes 0 after so many searches.
+    struct Case {
+        Score offset;
+        int searches;
+    };
+    const Case cases[] = {
+        {7, 1},   {8, 2},   {15, 2}, {16, 3}, {27, 3},   {28, 4},
+        {112, 6}, {113, 7}, {-7, 1}, {-8, 2}, {-112, 6}, {-113, 7},
+    };
+    for (const Case& c : cases) {
+        helpers::output_of([] { new_game(true); });
+        helpers::set_fen("8/8/3k4/8/8/2NK4/8/8 w - - 99 60");
+        pretended_offset = c.offset;
+        search(7);
+        ASSERT_EQ(7u, score_at_check.size());
+        EXPECT_EQ(c.searches, searches_at_depth_14) << "off by " << c.offset;
+        EXPECT_EQ(0, score_at_check[5]);
+        EXPECT_EQ(0, score_at_check[6]);
     }
 }
 
