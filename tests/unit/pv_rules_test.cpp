@@ -354,8 +354,23 @@ TEST_F(DriverRules, AFailingAspirationWindowWidensByDeltasGrowingByHalf) {
         int searches;
     };
     const Case cases[] = {
-        {7, 1},   {8, 2},   {15, 2}, {16, 3}, {27, 3},   {28, 4},
-        {112, 6}, {113, 7}, {-7, 1}, {-8, 2}, {-112, 6}, {-113, 7},
+        {7, 1},
+        {8, 2},
+        {15, 2},
+        {16, 3},
+        {27, 3},
+        {28, 4},
+        {112, 6},
+        {113, 7},
+        {-7, 1},
+        {-8, 2},
+        {-112, 6},
+        {-113, 7},
+        // Beyond 25000 either way the iteration takes the full window.
+        {25000, 20},
+        {25001, 1},
+        {-25000, 20},
+        {-25001, 1},
     };
     for (const Case& c : cases) {
         helpers::output_of([] { new_game(true); });
