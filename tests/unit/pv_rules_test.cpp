@@ -5,6 +5,7 @@
 // instant move's conditions and the easy move of the first iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,12 @@ INSTANTIATE_TEST_SUITE_P(BothSides, RootRules, testing::Bool(),
 std::vector<int> checks;
 std::vector<bool> easy_at_check;
 std::vector<Score> score_at_check;
+struct Flags {
+    Score iteration;
+    bool dropped, changed;
+};
+std::vector<Flags> flags_at_check;
+bool mark_changed_after_first = false;
 // Added to the score of depth 12: the iteration at depth 14 starts its
 // window from there.
 Score pretended_offset = 0;
@@ -254,6 +261,8 @@ void after_iteration(int a) {
     checks.push_back(a);
     easy_at_check.push_back(easy_move);
     score_at_check.push_back(best_score);
+    flags_at_check.push_back({iteration_score, score_dropped, best_changed});
+    if (a == 1 && mark_changed_after_first) best_changed = true;
     if (a == 6) best_score += pretended_offset;
     if (a == depth_limit) stop_search();
 }
@@ -271,6 +280,7 @@ class DriverRules : public testing::Test {
         hard_limit_us = target_us = easy_limit_us = stable_limit_us = INF_TIME;
         pondering = analysis_mode = false;
         pretended_offset = 0;
+        mark_changed_after_first = false;
         checks.clear();
         easy_at_check.clear();
     }
@@ -282,6 +292,7 @@ class DriverRules : public testing::Test {
         checks.clear();
         easy_at_check.clear();
         score_at_check.clear();
+        flags_at_check.clear();
         searches_at_depth_14 = 0;
         depth_limit = plies;
         search_go();
@@ -308,13 +319,19 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryCondition) {
         {"a score of 25000", "d1d5", 14, 20, 25000, true, false, false},
         {"the previous search was an instant move", "d1d5", 14, 20, 450, false, false, false},
         {"a deeper entry names another move", "d1d5", 14, 20, 450, true, true, false},
+        {"a deeper upper bound names another move", "d1d5", 14, 20, 450, true, true, false},
         {"not a move here, all others far worse", "d1d8", 14, 20, 2000, true, false, false},
     };
     for (const auto& c : cases) {
         helpers::output_of([] { new_game(true); });
         helpers::set_fen(QUEEN_HANGS);
         tt_store_exact(move_code(c.move), c.depth, c.score, TT_EXACT);
-        if (c.deeper_other_move) tt_store_lower(current().hash_key, move_code("e1e2"), 30, -500);
+        if (c.deeper_other_move) {
+            // The move of a bound as deep as its deeper side.
+            const bool upper = std::string(c.what).find("upper") != std::string::npos;
+            tt_store_lower(current().hash_key, move_code("e1e2"), upper ? 1 : 30, -500);
+            if (upper) tt_store_upper(current().hash_key, 30, 500);
+        }
         previous_depth = c.previous;
         previous_search_full = c.full;
         search(2);
@@ -382,6 +399,56 @@ TEST_F(DriverRules, AFailingAspirationWindowWidensByDeltasGrowingByHalf) {
         EXPECT_EQ(0, score_at_check[5]);
         EXPECT_EQ(0, score_at_check[6]);
     }
+}
+
+// Every move of this root draws at once (the 99th half-move).
+constexpr const char* ALL_MOVES_DRAW = "8/8/3k4/8/8/2NK4/8/8 w - - 99 60";
+
+TEST_F(DriverRules, TheInstantMoveNeedsEveryOtherMoveMoreThan50Worse) {
+    // The others score 0; the remembered move is played at once only when
+    // they stay below its score - 50, tested by an exclusion search of the
+    // previous depth - 6.
+    const Move knight = move_code("c3e4");
+    for (Score score : {50, 51}) {
+        helpers::output_of([] { new_game(true); });
+        helpers::set_fen(ALL_MOVES_DRAW);
+        tt_store_exact(knight, 20, score, TT_EXACT);
+        previous_depth = 22;
+        previous_search_full = true;
+        search(2);
+        EXPECT_EQ(score > 50, checks.empty()) << "score " << score;
+        const TransEntry* e = find_entry(exclusion_key<White>(knight));
+        ASSERT_NE(nullptr, e) << "score " << score;
+        EXPECT_EQ(16, std::max(e->lower_depth, e->upper_depth)) << "score " << score;
+    }
+}
+
+TEST_F(DriverRules, EachSearchAdvancesTheTableAgeAndRemembersItsDepth) {
+    for (uint8_t age : {uint8_t(7), uint8_t(255)}) {
+        helpers::set_fen(ALL_MOVES_DRAW);
+        tt_age = age;
+        search(3);
+        EXPECT_EQ(uint8_t(age + 1), tt_age);
+        EXPECT_EQ(6, depth_reached);
+        EXPECT_EQ(6, previous_depth);
+    }
+}
+
+TEST_F(DriverRules, EachIterationStartsWithFreshFlagsAndEndsWithItsScoreRemembered) {
+    // Down a queen: a first score far below 0, which is no drop from the
+    // start of the search.
+    helpers::set_fen("3qk3/8/8/8/8/8/8/4K3 w - - 0 1");
+    mark_changed_after_first = true;
+    search(3);
+    ASSERT_EQ(3u, flags_at_check.size());
+    EXPECT_LT(score_at_check[0], -500);
+    EXPECT_FALSE(flags_at_check[0].dropped) << "no drop in the first iteration";
+    for (size_t i = 0; i < flags_at_check.size(); ++i)
+        EXPECT_EQ(score_at_check[i], flags_at_check[i].iteration) << "iteration " << i + 1;
+    helpers::set_fen(ALL_MOVES_DRAW);
+    search(2);
+    ASSERT_EQ(2u, flags_at_check.size());
+    EXPECT_FALSE(flags_at_check[1].changed) << "cleared for the second iteration";
 }
 
 } // namespace
