@@ -453,4 +453,26 @@ TEST_F(DriverRules, EachIterationStartsWithFreshFlagsAndEndsWithItsScoreRemember
     EXPECT_FALSE(flags_at_check[1].changed) << "cleared for the second iteration";
 }
 
+TEST_F(DriverRules, TheFirstIterationMarksABestMove200AboveTheRunnerUpAsEasy) {
+    // At the 99th half-move every move but the capture draws; the capture is
+    // searched first and answered from the table with the score given here.
+    // After depth 2 the list holds the first drawing move (0), then the
+    // capture (the later drawing moves did not raise alpha): easy when the
+    // first entry is at least 200 << 16 above the second (whole entries, the
+    // move in the low bits, compared unsigned).
+    for (Score capture_score : {-199, -200, -201, -500}) {
+        helpers::output_of([] { new_game(true); });
+        helpers::set_fen("8/8/3k4/8/4p3/2N5/8/3K4 w - - 99 60");
+        const Move capture = move_code("c3e4");
+        make_move(capture);
+        tt_store_exact(0, 250, -capture_score, TT_EXACT);
+        unmake_move(capture);
+        search(1);
+        ASSERT_EQ(capture, Move(root_moves[1] & MOVE_MASK)) << capture_score;
+        const bool first_code_higher = (root_moves[0] & 0xffff) >= (root_moves[1] & 0xffff);
+        const bool easy = capture_score < -200 || (capture_score == -200 && first_code_higher);
+        EXPECT_EQ(easy, easy_at_check[0]) << "capture scores " << capture_score;
+    }
+}
+
 } // namespace
