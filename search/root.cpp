@@ -50,7 +50,9 @@ int count_moves() {
 }
 
 // A line during the iteration: for a new best move, and for a first move that
-// failed low, once the search is deep and the clock generous enough.
+// failed low, once the search is deep and the clock generous enough. The
+// 32-bit build writes the first move's line too when it fails low, its score
+// clamped to alpha: the controller sees the iteration's trouble at once.
 template <Colour Us>
 void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
     if constexpr (is_32bit_build) {
@@ -181,7 +183,7 @@ Score root_search(Score alpha, Score beta, int depth) {
                 score_dropped = v < iteration_score - SCORE_DROP_MARGIN;
                 if (score_dropped) easy_move = false;
             }
-            report_line<Us>(depth, alpha, v, clamped_beta, v > alpha);
+            report_line<Us>(depth, alpha, v, clamped_beta, i == 0 || v > alpha);
         }
         if (v > alpha) {
             alpha = v;

@@ -217,9 +217,18 @@ TEST_P(RootRules, LinesAreWrittenFromTheirDepthsOn) {
         bool depth_line, move_lines, pv_line;
     };
     const Case cases[] = {
-        {8, 1000000, false, false, false},          {9, 1000000, true, false, false},
-        {9, 500000, false, false, false},           {18, 1000000, true, false, false},
-        {19, 1000000, true, true, !is_32bit_build}, {19, 500000, false, true, false},
+        {8, 1000000, false, false, false},
+        {9, 1000000, true, false, false},
+        {9, 500000, false, false, false},
+        {10, 1000000, true, false, false},
+        // The 32-bit build writes the first move's line from depth 11 on a
+        // clock above 0.5 s, from 19 on one above 0.05 s.
+        {11, 1000000, true, false, is_32bit_build},
+        {18, 1000000, true, false, is_32bit_build},
+        {18, 500000, false, false, false},
+        {19, 1000000, true, true, true},
+        {19, 500000, false, true, is_32bit_build},
+        {19, 50000, false, true, false},
     };
     for (const Case& c : cases) {
         root_moves_of(ROOK_HANGS);

@@ -172,22 +172,18 @@ TEST_P(RootSearch, AZeroWindowFailHighMarksTheBestAsChanged) {
     EXPECT_NE(best_move, move("d1d6"));
 }
 
-TEST_P(RootSearch, AFirstMoveFailingLowWritesALineOnlyInThe64BitBuild) {
+TEST_P(RootSearch, AFirstMoveFailingLowWritesItsLine) {
     // The 64-bit build writes the fail low as an upper bound from depth 19 on;
-    // the 32-bit build writes lines for new best moves only (here in analysis,
-    // where any depth qualifies).
+    // the 32-bit build writes the first move's line whatever its score,
+    // clamped to alpha (here in analysis, where any depth qualifies).
     root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
     ASSERT_TRUE(finish(0));
     target_us = 1000000;
     analysis_mode = is_32bit_build;
     search(5000, 5001, 20);
-    if (is_32bit_build) {
-        EXPECT_TRUE(lines_seen.empty());
-    } else {
-        ASSERT_EQ(lines_seen.size(), 1u);
-        EXPECT_EQ(lines_seen[0].alpha, 5000);
-        EXPECT_EQ(lines_seen[0].score, 5000) << "written as upperbound";
-    }
+    ASSERT_EQ(lines_seen.size(), 1u) << "the first move's line only";
+    EXPECT_EQ(lines_seen[0].alpha, 5000);
+    EXPECT_EQ(lines_seen[0].score, 5000) << "written as upperbound";
 }
 
 TEST_P(RootSearch, The32BitBuildClampsTheScoreOfItsLinesIntoTheWindow) {
