@@ -2,7 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test packages test-release test-sanitize bench fuzz format clean install dist
+RELEASE_BUILD ?= build-release
+
+.PHONY: all run test packages test-release test-sanitize release bench fuzz format clean install dist
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -36,19 +38,37 @@ test-sanitize:
 # first failure.
 FUZZ_LINES ?= 20000
 
-bench: all
+bench: release
 	@set -e; for bits in 64 32; do \
-	  tool=./$(BUILD)/quendrel$$bits-tool; \
+	  tool=./$(RELEASE_BUILD)/quendrel$$bits-tool; \
 	  echo "== quendrel$$bits bench"; \
 	    tests/bench/check_bench.sh $$tool tests/bench/bench$$bits-depth11.txt 11; \
 	  echo "== quendrel$$bits perft-suite"; $$tool perft-suite; \
 	  echo "== quendrel$$bits evalspeed"; $$tool evalspeed; \
 	  echo "== quendrel$$bits fuzz ($(FUZZ_LINES) lines)"; \
-	  QUENDREL_FUZZ_LINES=$(FUZZ_LINES) QUENDREL_ENGINE=./$(BUILD)/quendrel$$bits \
+	  QUENDREL_FUZZ_LINES=$(FUZZ_LINES) QUENDREL_ENGINE=./$(RELEASE_BUILD)/quendrel$$bits \
 	    QUENDREL_TOOL=$$tool QUENDREL_BITS=$$bits \
-	    ./$(BUILD)/protocol_tests --gtest_filter='Fuzz*'; \
+	    ./$(RELEASE_BUILD)/protocol_tests --gtest_filter='Fuzz*'; \
 	done
-	$(MAKE) --no-print-directory selfplay
+	$(MAKE) --no-print-directory selfplay-on SELFPLAY_BUILD=$(RELEASE_BUILD)
+
+# The programs to hand out, in $(RELEASE_BUILD) under the usual names: built
+# with instrumentation, trained on the bench of both variants, then rebuilt
+# from that profile with link-time optimisation. The search stays the same
+# search: the bench signature of the trained programs is checked at the end.
+RELEASE_PROGRAMS := quendrel64 quendrel32 quendrel64-tool quendrel32-tool protocol_tests
+TRAIN_DEPTH ?= 9
+
+release:
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_PGO=generate >/dev/null
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target quendrel64-tool quendrel32-tool
+	find $(RELEASE_BUILD) -name '*.gcda' -delete
+	./$(RELEASE_BUILD)/quendrel64-tool bench $(TRAIN_DEPTH) >/dev/null
+	./$(RELEASE_BUILD)/quendrel32-tool bench $(TRAIN_DEPTH) >/dev/null
+	cmake -S . -B $(RELEASE_BUILD) -DQUENDREL_PGO=use >/dev/null
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target $(RELEASE_PROGRAMS)
+	@for bits in 64 32; do tests/bench/check_bench.sh ./$(RELEASE_BUILD)/quendrel$$bits-tool \
+	  tests/bench/bench$$bits-depth9.txt 9; done
 
 # Engine against engine at fast clocks, refereed by chess.js (needs Node.js;
 # the first run installs the pinned chess.js from the npm registry): the
@@ -60,11 +80,15 @@ SELFPLAY_TC ?= 2+0.05
 SELFPLAY_SHORT_GAMES ?= 20
 SELFPLAY_SHORT_TCS ?= 40/2 1+0.01
 selfplay: all
+	$(MAKE) --no-print-directory selfplay-on SELFPLAY_BUILD=$(BUILD)
+
+.PHONY: selfplay-on
+selfplay-on:
 	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
-	node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
+	node tests/selfplay/match.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
 		--margin 0 --fail-on-time-loss
 	set -e; for tc in $(SELFPLAY_SHORT_TCS); do \
-	  node tests/selfplay/match.mjs --build $(BUILD) --games $(SELFPLAY_SHORT_GAMES) --tc $$tc \
+	  node tests/selfplay/match.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY_SHORT_GAMES) --tc $$tc \
 	    --margin 0 --fail-on-time-loss; \
 	done
 
@@ -138,4 +162,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(FUZZ_BUILD) $(DIST_BUILD) dist $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(RELEASE_BUILD) $(FUZZ_BUILD) $(DIST_BUILD) dist $(WINDOWS_BUILD)

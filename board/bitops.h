@@ -3,9 +3,38 @@
 
 #include "board/types.h"
 
-inline int popcount(Bitboard b) { return __builtin_popcountll(b); }
-inline Square lsb(Bitboard b) { return __builtin_ctzll(b); }
-inline Square msb(Bitboard b) { return 63 - __builtin_clzll(b); }
+// The 32-bit build runs on processors without a population-count
+// instruction, where the compiler would call a library routine for every
+// count and for many 64-bit scans: there a bitboard is taken as two halves.
+inline int popcount_halves(Bitboard b) {
+    auto count = [](uint32_t x) {
+        x -= (x >> 1) & 0x55555555u;
+        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        return ((x + (x >> 4)) & 0x0f0f0f0fu) * 0x01010101u >> 24;
+    };
+    return int(count(uint32_t(b)) + count(uint32_t(b >> 32)));
+}
+
+inline int popcount(Bitboard b) {
+    if constexpr (is_32bit_build)
+        return popcount_halves(b);
+    else
+        return __builtin_popcountll(b);
+}
+// lsb and msb of a non-empty set.
+inline Square lsb(Bitboard b) {
+    if constexpr (is_32bit_build)
+        return uint32_t(b) ? __builtin_ctz(uint32_t(b)) : 32 + __builtin_ctz(uint32_t(b >> 32));
+    else
+        return __builtin_ctzll(b);
+}
+inline Square msb(Bitboard b) {
+    if constexpr (is_32bit_build)
+        return uint32_t(b >> 32) ? 63 - __builtin_clz(uint32_t(b >> 32))
+                                 : 31 - __builtin_clz(uint32_t(b));
+    else
+        return 63 - __builtin_clzll(b);
+}
 inline Square pop_lsb(Bitboard& b) {
     Square s = lsb(b);
     b &= b - 1;

@@ -16,5 +16,11 @@ struct PrefetchTargets {
     const unsigned char* pawn_hash = nullptr;
     uint64_t pawn_mask = 0; // entry index mask
     uint64_t pawn_entry_size = 0;
+    const uint64_t* eval_cache = nullptr; // indexed by hash_key & eval_mask
+    uint64_t eval_mask = 0;
+    const unsigned char* material_table = nullptr; // indexed by the signature of material_index
+    uint32_t material_mask = 0;
+    uint32_t material_entries = 0; // signatures from here on lie outside the table
+    uint32_t material_entry_size = 0;
 };
 extern PrefetchTargets prefetch_targets;

@@ -58,18 +58,20 @@ inline void count_reversible(PlyState& next) { next.reversible += next.reversibl
 
 inline void push_key(const PlyState& next) { key_history[++key_history_top] = next.hash_key; }
 
-// The new position's transposition-table bucket and, when the pawn key
-// changed, its pawn-hash entry: the evaluation and the table probe read them next.
-inline void prefetch_new_position(const PlyState& next, bool pawn_key_changed) {
-    if constexpr (!is_32bit_build) {
-        const PrefetchTargets& t = prefetch_targets;
-        if (t.trans_table) prefetch(t.trans_table + (next.hash_key & t.trans_mask) * 16);
-        if (pawn_key_changed && t.pawn_hash)
-            prefetch(t.pawn_hash + (next.pawn_key & t.pawn_mask) * t.pawn_entry_size);
-    } else {
-        (void)next;
-        (void)pawn_key_changed;
-    }
+// Everything the evaluation and the table probe of the new position read
+// first: its transposition-table bucket, its evaluation-cache slot, its
+// pawn-hash entry (also when the pawn key is the parent's: a lazy or cached
+// evaluation of the parent did not read it), and its material entry when the
+// material changed. Loads started here arrive while the caller is still busy
+// with the attack sets.
+inline void prefetch_new_position(const PlyState& next, bool material_changed) {
+    const PrefetchTargets& t = prefetch_targets;
+    if (t.trans_table) prefetch(t.trans_table + (next.hash_key & t.trans_mask) * 16);
+    if (t.eval_cache) prefetch(t.eval_cache + (next.hash_key & t.eval_mask));
+    if (t.pawn_hash) prefetch(t.pawn_hash + (next.pawn_key & t.pawn_mask) * t.pawn_entry_size);
+    const uint32_t signature = (next.material_index >> 8) & t.material_mask;
+    if (material_changed && signature < t.material_entries)
+        prefetch(t.material_table + signature * t.material_entry_size);
 }
 
 // The rook's hop of a castling move, given the king's destination (g1 or c1
@@ -250,7 +252,7 @@ void make(Move move) {
     }
 
     push_key(next);
-    prefetch_new_position(next, next.pawn_key != cur.pawn_key);
+    prefetch_new_position(next, next.material_index != cur.material_index);
 }
 
 template <Colour Us>

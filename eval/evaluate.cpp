@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/hooks.h"
 #include "board/position.h"
 #include "eval/attack_sets.h"
 #include "eval/endgame_rules.h"
@@ -14,6 +15,14 @@
 uint64_t eval_cache[EVAL_CACHE_SIZE];
 
 namespace {
+
+// Make prefetches the cache slot of every position it creates. The targets
+// are constant-initialised, so they are set before this runs.
+const bool eval_cache_prefetched = [] {
+    prefetch_targets.eval_cache = eval_cache;
+    prefetch_targets.eval_mask = EVAL_CACHE_MASK;
+    return true;
+}();
 
 constexpr uint64_t CACHE_SCORE_MASK = 0xffff;
 constexpr int CACHE_SCORE_LIMIT = INT16_MAX;

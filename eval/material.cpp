@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/bitops.h"
+#include "board/hooks.h"
 #include "board/position.h"
 #include "eval/material_counts.h"
 #include "eval/phase_vector.h"
@@ -114,4 +115,9 @@ MaterialEntry compute_material_entry(uint32_t index) {
 void init_material_table() {
     for (uint32_t i = 0; i < uint32_t(MATERIAL_TABLE_SIZE); ++i)
         material_table[i] = compute_material_entry(i);
+    // Make prefetches the entry of a position whose material changed.
+    prefetch_targets.material_table = reinterpret_cast<const unsigned char*>(material_table);
+    prefetch_targets.material_mask = MATERIAL_INDEX_MASK;
+    prefetch_targets.material_entries = MATERIAL_TABLE_SIZE;
+    prefetch_targets.material_entry_size = sizeof(MaterialEntry);
 }

@@ -7,8 +7,10 @@
 #include "board/geometry.h"
 #include "board/hooks.h"
 #include "eval/pawn_spans.h"
+#include "platform/memory.h"
 
-PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
+// On a large-page boundary, so that large pages can back the whole cache.
+alignas(LARGE_PAGE_BYTES) PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
 
 // clang-format off
 const PackedScore OPEN_PAWN_BONUS[8] = {
@@ -41,6 +43,7 @@ const uint8_t PAWN_COLOUR_WEIGHT[64] = {
 const uint8_t DRAW_WEIGHT_STEPS[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
 
 void init_pawn_hash() {
+    advise_large_pages(pawn_hash, sizeof pawn_hash);
     std::memset(static_cast<void*>(pawn_hash), 0, sizeof pawn_hash);
     prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char*>(pawn_hash);
     prefetch_targets.pawn_mask = PAWN_HASH_MASK;

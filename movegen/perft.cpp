@@ -1,5 +1,7 @@
 #include "movegen/perft.h"
 
+#include "board/bitops.h"
+#include "board/geometry.h"
 #include "board/make.h"
 #include "eval/attack_sets.h"
 #include "movegen/captures.h"
@@ -33,16 +35,51 @@ bool make_legal(Move move) {
     return true;
 }
 
+// The legal moves among the pseudo-legal ones of the list, counted from the
+// node's attack sets without making them, with the answer make would give.
+// Out of check only a king move onto an attacked square, or a move of a
+// pinned piece off the line through our king, leaves the king attacked;
+// the castling generator has already refused attacked squares. In check,
+// and for en passant, which can uncover the king along the rank of both
+// pawns, the move is made and tested.
+template <Colour Us>
+uint64_t count_legal(const ScoredMove* begin, const ScoredMove* end) {
+    using S = Side<Us>;
+    PlyState& st = current();
+    const bool in_check = S::king_checkers(st) != 0;
+    const Square king = S::king_square();
+    const Bitboard attacked = S::their_attacks(st);
+    const Bitboard pinned = Side<S::them>::discoverers(st) & position.bitboards[S::own_occupancy];
+    uint64_t nodes = 0;
+    for (const ScoredMove* entry = begin; entry != end; ++entry) {
+        const Move move = Move(*entry & MOVE_MASK);
+        const Square from = move_from(move), to = move_to(move);
+        if (in_check || move_kind(move) == MOVE_EN_PASSANT) {
+            if (!make_legal<Us>(move)) continue;
+            unmake<Us>(move);
+            ++nodes;
+        } else if (from == king) {
+            nodes += !(attacked & bit(to));
+        } else if (pinned & bit(from)) {
+            nodes += line_type[king][to] == line_type[king][from];
+        } else {
+            ++nodes;
+        }
+    }
+    return nodes;
+}
+
 // Leaves below the current node, whose attack sets are current; depth >= 1.
 template <Colour Us>
 uint64_t count_children(int depth) {
     MoveList moves;
     const ScoredMove* end = generate_all<Us>(moves.begin());
+    if (depth == 1) return count_legal<Us>(moves.begin(), end);
     uint64_t nodes = 0;
     for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
         if (!make_legal<Us>(move)) continue;
-        nodes += depth == 1 ? 1 : count_children<Side<Us>::them>(depth - 1);
+        nodes += count_children<Side<Us>::them>(depth - 1);
         unmake<Us>(move);
     }
     return nodes;

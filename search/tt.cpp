@@ -5,6 +5,7 @@
 
 #include "board/hooks.h"
 #include "board/position.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 
 TransEntry* trans_table = nullptr;
@@ -16,21 +17,26 @@ namespace {
 
 constexpr uint64_t ENTRIES_PER_MEGABYTE = (uint64_t(1) << 20) / sizeof(TransEntry);
 constexpr uint64_t MAX_ENTRIES = uint64_t(1) << 32;
-constexpr uintptr_t BUCKET_BYTES = TT_BUCKET * sizeof(TransEntry);
+// Tables up to this size are touched all over by the searches of one game:
+// they get large pages and are cleared in place. A bigger one is used sparsely
+// at first, and holds only the small pages its searches touched.
+constexpr size_t DENSE_TABLE_LIMIT = size_t(1) << 30;
 
 uint64_t table_entries = 0;
-void* table_block = nullptr; // what the C library handed out; trans_table is aligned in it
+// True while no search has used the table since it was allocated zeroed.
+bool table_pristine = false;
 
-// The table comes zeroed from calloc: a block of this size is mapped straight
-// from the operating system, whose fresh pages read as zero, so neither sizing
-// nor clearing writes gigabytes of zeros, and memory is committed only as the
-// search touches it.
+size_t table_bytes(uint64_t entries) { return size_t(entries * sizeof(TransEntry)); }
+
+// The block comes zeroed from the system, aligned to a large page: sizing
+// writes no zeros, and memory is committed only as the search touches it.
 bool take_table(uint64_t entries) {
-    table_block = std::calloc(1, size_t(entries * sizeof(TransEntry) + BUCKET_BYTES));
-    if (!table_block) return false;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(table_block);
-    trans_table = reinterpret_cast<TransEntry*>((start + BUCKET_BYTES - 1) & ~(BUCKET_BYTES - 1));
+    void* block = large_alloc(table_bytes(entries));
+    if (!block) return false;
+    if (table_bytes(entries) <= DENSE_TABLE_LIMIT) advise_large_pages(block, table_bytes(entries));
+    trans_table = static_cast<TransEntry*>(block);
     table_entries = entries;
+    table_pristine = true;
     tt_mask = entries - TT_BUCKET;
     prefetch_targets.trans_table = reinterpret_cast<const unsigned char*>(trans_table);
     prefetch_targets.trans_mask = tt_mask;
@@ -38,9 +44,9 @@ bool take_table(uint64_t entries) {
 }
 
 void free_table() {
-    std::free(table_block);
-    table_block = nullptr;
+    large_free(trans_table, table_bytes(table_entries));
     trans_table = nullptr;
+    table_entries = 0;
     prefetch_targets.trans_table = nullptr;
 }
 
@@ -126,17 +132,27 @@ int set_hash_size(int mb) {
     return int(table_entries * sizeof(TransEntry) >> 20);
 }
 
-// Handing the old block back and taking a fresh one empties the table at the
-// cost of the pages the search had touched, not of its size.
+// A dense table that searches have used is zeroed where it stands: its pages
+// stay mapped, so the next search takes no page faults, and zeroing up to a
+// gigabyte takes milliseconds. One that no search has touched yet, or a
+// sparse one, is swapped for a fresh zeroed block: that costs only the pages
+// touched since.
 void tt_clear() {
-    const uint64_t entries = table_entries;
-    free_table();
-    if (entries != 0) take_largest_table(entries);
+    if (table_pristine || table_bytes(table_entries) > DENSE_TABLE_LIMIT) {
+        const uint64_t entries = table_entries;
+        free_table();
+        if (entries != 0) take_largest_table(entries);
+    } else {
+        std::memset(static_cast<void*>(trans_table), 0, table_bytes(table_entries));
+    }
     std::memset(pv_table, 0, sizeof pv_table);
     tt_age = 0;
 }
 
-void tt_next_age() { tt_age = uint8_t(tt_age + 1); }
+void tt_next_age() {
+    tt_age = uint8_t(tt_age + 1);
+    table_pristine = false;
+}
 
 void tt_store_lower(uint64_t key, uint32_t move, int depth, Score value) {
     const uint8_t d = clamp_depth(depth);

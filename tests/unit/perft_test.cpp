@@ -45,6 +45,27 @@ TEST(Perft, PublishedCountsOfTheCommonPositions) {
     }
 }
 
+// The last ply is counted from the attack sets instead of making each move:
+// positions where that is easy to get wrong, with the counts of making every
+// move and testing the king.
+TEST(Perft, LastPlyCountedLikeMakeAndTest) {
+    const PerftCase cases[] = {
+        {"king in check steps back along the rook's file", "4k3/4r3/8/8/8/8/4K3/8 w - - 0 1", 1, 6},
+        {"en passant uncovers the rank", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", 1, 4},
+        {"pinned bishop along its diagonal", "4k3/8/8/b7/8/8/3B4/4K3 w - - 0 1", 1, 7},
+        {"castling through an attacked square", "r3k2r/8/8/8/8/8/8/R3K1qR w KQkq - 0 1", 1, 3},
+        {"pinned queen on the file", "3k4/3r4/8/8/8/8/3Q4/3K4 w - - 0 1", 1, 9},
+        {"king in check, depth 2", "4k3/4r3/8/8/8/8/4K3/8 w - - 0 1", 2, 102},
+        {"en passant, depth 2", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", 2, 56},
+        {"pinned pieces of both sides", "3k4/3r4/8/8/8/8/3Q4/3K4 w - - 0 1", 2, 61},
+        {"black en passant square", "8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1", 2, 105},
+    };
+    for (const PerftCase& c : cases) {
+        set_fen(c.fen);
+        EXPECT_EQ(perft(c.depth), c.nodes) << c.name;
+    }
+}
+
 TEST(Perft, LeavesThePositionAsItFoundIt) {
     set_fen(CASES[1].fen);
     Position before;

@@ -98,6 +98,21 @@ TEST_F(TransTable, SetHashSizeAllocatesAndReports) {
     }
 }
 
+// After a search the table is zeroed where it stands, to its last bucket,
+// so that the next search takes no page faults.
+TEST_F(TransTable, ClearAfterASearchZeroesTheTableInPlace) {
+    tt_next_age();
+    at(KEY_A);
+    tt_store_lower_all(0x123, 10, 50);
+    tt_store_lower(~uint64_t(0), 0x456, 8, 20);
+    TransEntry* const table = trans_table;
+    tt_clear();
+    EXPECT_EQ(trans_table, table);
+    EXPECT_TRUE(is_zero(bucket()[0]));
+    for (int i = 0; i < TT_BUCKET; ++i)
+        EXPECT_TRUE(is_zero(trans_table[tt_mask + i]));
+}
+
 TEST_F(TransTable, ClearEmptiesBothTablesAndResetsAge) {
     tt_age = 3;
     at(KEY_A);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "board/bitops.h"
 #include "board/position.h"
 
 TEST(PackedScore, HalvesSurviveNegativeValues) {
@@ -44,4 +45,34 @@ TEST(MaterialIncrement, FullBoardIsLastTableIndexWithFullPhase) {
     sum += 8 * (material_increment[W_PAWN] + material_increment[B_PAWN]);
     // Black's light and dark bishops stand on c8 and f8: same codes, opposite halves.
     EXPECT_EQ(sum, 419903u * 256 + 32);
+}
+
+// The 32-bit build counts and scans bitboards as two 32-bit halves: sets on
+// either side of the middle, on both, and at the ends.
+TEST(BitTricks, CountAndScanAcrossBothHalves) {
+    struct Case {
+        Bitboard b;
+        int count, low, high;
+    };
+    const Case cases[] = {
+        {0x1, 1, 0, 0},
+        {0x80000000ULL, 1, 31, 31},
+        {0x100000000ULL, 1, 32, 32},
+        {0x8000000000000000ULL, 1, 63, 63},
+        {0x8000000000000001ULL, 2, 0, 63},
+        {0x0000000180000000ULL, 2, 31, 32},
+        {0xffffffff00000000ULL, 32, 32, 63},
+        {0x00000000ffffffffULL, 32, 0, 31},
+        {~Bitboard(0), 64, 0, 63},
+        {0x0123456789abcdefULL, 32, 0, 56},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(popcount(c.b), c.count) << std::hex << c.b;
+        EXPECT_EQ(lsb(c.b), c.low) << std::hex << c.b;
+        EXPECT_EQ(msb(c.b), c.high) << std::hex << c.b;
+        Bitboard rest = c.b;
+        EXPECT_EQ(pop_lsb(rest), c.low);
+        EXPECT_EQ(rest, c.b & (c.b - 1));
+    }
+    EXPECT_EQ(popcount(0), 0);
 }

@@ -1,0 +1,20 @@
+// Memory for the big hash tables: blocks aligned to the 2 MiB of a large page
+// and, where the system offers them, backed by large pages, so that random
+// probes into the table miss the address translation cache far less often.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr size_t LARGE_PAGE_BYTES = size_t(2) << 20;
+
+// A zeroed block of at least bytes, or nullptr when the memory cannot be had;
+// aligned to LARGE_PAGE_BYTES where the system has large pages, else to at
+// least a 64 KiB boundary. Hand it back with large_free and the same size.
+void* large_alloc(size_t bytes);
+void large_free(void* block, size_t bytes);
+
+// Asks for large pages over a region of memory we own that starts on a
+// large-page boundary (a block of large_alloc, a table in static storage).
+// Only a hint: a large page is committed whole as soon as one byte of it is
+// touched, so it pays for tables that are used densely.
+void advise_large_pages(void* start, size_t bytes);
