@@ -59,8 +59,11 @@ bench: release
 RELEASE_PROGRAMS := quendrel64 quendrel32 quendrel64-tool quendrel32-tool protocol_tests
 TRAIN_DEPTH ?= 9
 
+RELEASE_CMAKE_FLAGS ?=
+
 release:
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_PGO=generate >/dev/null
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_PGO=generate \
+	  $(RELEASE_CMAKE_FLAGS) >/dev/null
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target quendrel64-tool quendrel32-tool
 	find $(RELEASE_BUILD) -name '*.gcda' -delete
 	./$(RELEASE_BUILD)/quendrel64-tool bench $(TRAIN_DEPTH) >/dev/null
@@ -115,7 +118,7 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The release archive dist/quendrel-VERSION.tar.gz (and .zip): the Linux
-# programs linked statically, the Windows executables when the mingw-w64
+# programs of make release, linked statically, the Windows executables when the mingw-w64
 # cross compilers are there (WINDOWS=no leaves them out), the README and the
 # manual page.
 DIST_BUILD ?= build-dist
@@ -123,8 +126,9 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS ?= yes
 MINGW := x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
 dist:
-	cmake -S . -B $(DIST_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
-	cmake --build $(DIST_BUILD) -j $(JOBS) --target quendrel64 quendrel32
+	$(MAKE) --no-print-directory release RELEASE_BUILD=$(DIST_BUILD) \
+	  RELEASE_CMAKE_FLAGS=-DCMAKE_EXE_LINKER_FLAGS=-static \
+	  RELEASE_PROGRAMS="quendrel64 quendrel32 quendrel64-tool quendrel32-tool"
 	@if [ "$(WINDOWS)" = no ]; then \
 	  echo "make dist: WINDOWS=no, so the archive has no Windows executables"; \
 	  tools/make-dist.sh $(DIST_BUILD) "" dist; \

@@ -13,7 +13,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   quendrel_core(core64 0 "-mpopcnt;-msse4.2")
 else()
   set(bits 32)
-  quendrel_core(core32 1 "")
+  quendrel_core(core32 1 "${I386_MACHINE}")
   # A large Hash may then take up to 4 GB of address space on 64-bit Windows.
   list(APPEND WINDOWS_LINK -Wl,--large-address-aware)
 endif()

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 
 // On a large-page boundary, so that large pages can back the whole cache.
-alignas(LARGE_PAGE_BYTES) PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
+alignas(STATIC_TABLE_ALIGNMENT) PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
 
 // clang-format off
 const PackedScore OPEN_PAWN_BONUS[8] = {

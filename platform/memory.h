@@ -7,6 +7,15 @@
 
 inline constexpr size_t LARGE_PAGE_BYTES = size_t(2) << 20;
 
+// The alignment of a table in static storage that large pages may back.
+// Windows object files align to at most 8 KiB, and Windows gives ordinary
+// users no large pages anyway.
+#ifdef _WIN32
+inline constexpr size_t STATIC_TABLE_ALIGNMENT = 8192;
+#else
+inline constexpr size_t STATIC_TABLE_ALIGNMENT = LARGE_PAGE_BYTES;
+#endif
+
 // A zeroed block of at least bytes, or nullptr when the memory cannot be had;
 // aligned to LARGE_PAGE_BYTES where the system has large pages, else to at
 // least a 64 KiB boundary. Hand it back with large_free and the same size.
