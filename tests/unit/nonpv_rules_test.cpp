@@ -74,6 +74,21 @@ class ZeroWindowRules : public testing::TestWithParam<bool> {
         unmake_move(m);
         return key;
     }
+    // The table makes `mate` the node's singular hash move: every other move is
+    // answered far below beta, the node's own entry names the mate, and the mate's
+    // child holds a bound of 5000 at `child_depth`, so that a search of the mate
+    // at a greater depth than that finds the mate itself.
+    static void set_up_singular_mate(Move mate, int child_depth) {
+        if (position.white_to_move)
+            generate_root_moves<White>(), finish_root_moves<White>(0);
+        else
+            generate_root_moves<Black>(), finish_root_moves<Black>(0);
+        for (const ScoredMove* e = root_moves; *e != 0; ++e)
+            if (Move(*e & MOVE_MASK) != mate)
+                tt_store_lower(key_after(Move(*e & MOVE_MASK)), make_move_code(A7, A6), 250, 29000);
+        tt_store_lower(current().hash_key, mate, 1, -MATE);
+        tt_store_lower(key_after(mate), 0, child_depth, 5000);
+    }
 };
 
 // White, not in check, has no legal move.
@@ -156,19 +171,7 @@ TEST_P(ZeroWindowRules, ASingularHashMoveIsExtendedMoreTheNearerTheRoot) {
             root(BACK_RANK_ROOT);
             for (int i = 0; i < c.ply; ++i)
                 play(TO_THE_MATE[i]);
-            const Move mate = move("a1a8");
-            // Every other move is answered by the table, far below beta.
-            if (position.white_to_move)
-                generate_root_moves<White>(), finish_root_moves<White>(0);
-            else
-                generate_root_moves<Black>(), finish_root_moves<Black>(0);
-            for (const ScoredMove* e = root_moves; *e != 0; ++e)
-                if (Move(*e & MOVE_MASK) != mate)
-                    tt_store_lower(key_after(Move(*e & MOVE_MASK)), make_move_code(A7, A6), 250,
-                                   29000);
-            tt_store_lower(current().hash_key, mate, 1, -MATE);
-            const int child_depth = c.depth + c.extension - 2;
-            tt_store_lower(key_after(mate), 0, child_depth - bound_depth_below, 5000);
+            set_up_singular_mate(move("a1a8"), c.depth + c.extension - 2 - bound_depth_below);
             // Below the lowered betas of the exclusion searches: no null move.
             const Score beta = 0;
             set_eval(beta - 3 * c.depth - 100);
@@ -198,18 +201,7 @@ TEST_P(ZeroWindowRules, InCheckASingularHashMoveThatChecksIsSearchedAtDepthPlusE
             root(CHECK_MATE_ROOT[c.ply / 2]);
             for (int i = 4 - c.ply; i < 4; ++i)
                 play(TO_THE_CHECK[i]);
-            const Move mate = move("a8b8");
-            if (position.white_to_move)
-                generate_root_moves<White>(), finish_root_moves<White>(0);
-            else
-                generate_root_moves<Black>(), finish_root_moves<Black>(0);
-            for (const ScoredMove* e = root_moves; *e != 0; ++e)
-                if (Move(*e & MOVE_MASK) != mate)
-                    tt_store_lower(key_after(Move(*e & MOVE_MASK)), make_move_code(A7, A6), 250,
-                                   29000);
-            tt_store_lower(current().hash_key, mate, 1, -MATE);
-            const int child_depth = c.depth + c.extension - 2;
-            tt_store_lower(key_after(mate), 0, child_depth - bound_depth_below, 5000);
+            set_up_singular_mate(move("a8b8"), c.depth + c.extension - 2 - bound_depth_below);
             const Score v = search(Kind::CutCheck, 0, c.depth);
             if (bound_depth_below == 0)
                 EXPECT_EQ(-5000, v) << "ply " << c.ply << " depth " << c.depth;
