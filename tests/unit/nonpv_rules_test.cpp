@@ -68,12 +68,6 @@ class ZeroWindowRules : public testing::TestWithParam<bool> {
     static uint64_t exclusion_key_of(Move m) {
         return position.white_to_move ? exclusion_key<White>(m) : exclusion_key<Black>(m);
     }
-    static uint64_t key_after(Move m) {
-        make_move(m);
-        const uint64_t key = current().hash_key;
-        unmake_move(m);
-        return key;
-    }
     // The table makes `mate` the node's singular hash move: every other move is
     // answered far below beta, the node's own entry names the mate, and the mate's
     // child holds a bound of 5000 at `child_depth`, so that a search of the mate

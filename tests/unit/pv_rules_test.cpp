@@ -23,6 +23,7 @@ namespace {
 
 using board_fixture::move_code;
 using search_root::find_entry;
+using search_root::key_after;
 using search_root::mirror_fen;
 using search_root::mirror_move;
 
@@ -35,12 +36,6 @@ class Sides : public testing::TestWithParam<bool> {
     }
     Move move(const char* text) const {
         return black() ? mirror_move(move_code(text)) : move_code(text);
-    }
-    static uint64_t key_after(Move m) {
-        make_move(m);
-        const uint64_t key = current().hash_key;
-        unmake_move(m);
-        return key;
     }
     // An exact result for the position after m, deep enough for any search.
     static void exact_after(Move m, Score v) {

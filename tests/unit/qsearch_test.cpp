@@ -26,14 +26,6 @@ const TransEntry* find_entry(uint64_t key) {
     return nullptr;
 }
 
-// The key of the position after the move, without searching it.
-uint64_t key_after(Move m) {
-    make_move(m);
-    const uint64_t key = current().hash_key;
-    unmake_move(m);
-    return key;
-}
-
 class Quiescence : public testing::TestWithParam<bool> {
   protected:
     // The FEN as given or mirrored, by the test parameter.

@@ -14,6 +14,8 @@
 
 namespace search_fixture {
 
+using search_root::key_after;
+
 // The FEN as the root of a search, the search tables cleared.
 inline void set_root(const std::string& fen) { search_root::set_root(fen); }
 

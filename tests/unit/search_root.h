@@ -79,6 +79,14 @@ inline void play_in_tree(Move m) {
 inline void play_in_tree(const char* text) { play_in_tree(board_fixture::move_code(text)); }
 
 // The entry of the current position (or of key) in the table, if any.
+// The key of the position after the move, without searching it.
+inline uint64_t key_after(Move m) {
+    make_move(m);
+    const uint64_t key = current().hash_key;
+    unmake_move(m);
+    return key;
+}
+
 inline const TransEntry* find_entry(uint64_t key) {
     const TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i)
