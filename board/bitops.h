@@ -43,4 +43,13 @@ inline Square pop_lsb(Bitboard& b) {
 inline constexpr Bitboard bit(Square s) { return Bitboard(1) << s; }
 inline constexpr bool more_than_one(Bitboard b) { return (b & (b - 1)) != 0; }
 
-inline void prefetch(const void* address) { __builtin_prefetch(address); }
+// Starts loading the cache line of address; changes nothing else. On x86 it
+// is written as the instruction itself: g++ 12 finds that a function made only
+// of __builtin_prefetch calls has no effect and drops the calls to it whole.
+inline void prefetch(const void* address) {
+#if defined(__i386__) || defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
