@@ -142,20 +142,15 @@ dist:
 
 # The Windows console programs, cross-built with Debian's mingw-w64 into
 # $(WINDOWS_BUILD)/: quendrel64.exe, quendrel32.exe and their tools. Each word
-# size has its own build tree below it.
+# size has its own build tree below it. Where wine is installed they are
+# profile-guided like make release, trained under wine.
 MINGW_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
 .PHONY: windows test-windows
 
 windows:
 	@command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v i686-w64-mingw32-g++-posix >/dev/null || \
 	  { echo "make windows needs Debian's mingw-w64: apt-get install $(MINGW_PACKAGES)"; exit 1; }
-	set -e; for bits in 64 32; do \
-	  cmake -S . -B $(WINDOWS_BUILD)/mingw$$bits --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw$$bits.cmake \
-	    -DCMAKE_BUILD_TYPE=Release >/dev/null; \
-	  cmake --build $(WINDOWS_BUILD)/mingw$$bits -j $(JOBS); \
-	  cp $(WINDOWS_BUILD)/mingw$$bits/quendrel$$bits.exe $(WINDOWS_BUILD)/mingw$$bits/quendrel$$bits-tool.exe \
-	    $(WINDOWS_BUILD)/; \
-	done
+	tools/windows-programs.sh $(WINDOWS_BUILD) $(JOBS) $(TRAIN_DEPTH)
 
 # The protocol tests, the tool's tests and the bench signature against the
 # four executables under wine (it installs nothing; it says what is missing).

@@ -13,13 +13,11 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 
-missing=""
-command -v wine >/dev/null 2>&1 || missing="$missing wine"
-[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || missing="$missing wine64"
-[ -x /usr/lib/wine/wine ] || missing="$missing wine32:i386"
+source "$source_dir/tools/wine-session.sh"
+missing=$(wine_missing)
 if [ -n "$missing" ]; then
     echo "make test-windows needs wine (missing:$missing). As root:"
-    echo "  dpkg --add-architecture i386 && apt-get update && apt-get install -y wine wine64 wine32:i386"
+    echo "  $WINE_INSTALL_LINE"
     exit 1
 fi
 for program in "$linux/protocol_tests" "$linux/quendrel64-tool" "$linux/quendrel32-tool" \
@@ -31,19 +29,8 @@ for program in "$linux/protocol_tests" "$linux/quendrel64-tool" "$linux/quendrel
     }
 done
 
-# A prefix of our own; no dialogs for the .NET and HTML runtimes it lacks.
-export WINEPREFIX="$windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The server and the services it starts outlive the first program; started
-# here, they hold none of the tests' pipes open. They end when we do.
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k </dev/null >/dev/null 2>&1' EXIT
 started=$(date +%s)
-if [ -d "$WINEPREFIX/drive_c" ]; then
-    wineboot </dev/null >/dev/null 2>&1
-else
-    echo "creating the wine prefix $WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1
-fi
+start_wine_session "$windows"
 echo "wine $(wine --version 2>/dev/null) ready in $(($(date +%s) - started)) s"
 
 failed=0
@@ -83,8 +70,7 @@ for bits in 64 32; do
 
     echo "== quendrel$bits-tool.exe: bench signature"
     wrapper="$windows/mingw$bits/wine-tool"
-    printf '#!/bin/sh\nexec wine "%s" "$@" </dev/null\n' "$windows/quendrel$bits-tool.exe" >"$wrapper"
-    chmod +x "$wrapper"
+    write_wine_wrapper "$windows/quendrel$bits-tool.exe" "$wrapper"
     if "$source_dir/tests/bench/check_bench.sh" "$wrapper" \
         "$source_dir/tests/bench/bench$bits-depth9.txt" 9; then
         passed_tests=$((passed_tests + 1))
