@@ -19,13 +19,15 @@ start_wine_session() {
     export WINEPREFIX="$1/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # The server and the services it starts outlive the first program; started
     # here, they hold none of our pipes open. They end when we do.
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A new prefix has no server yet: wineboot starts it. Neither step fails
+    # the caller; a broken wine shows in the first program it runs.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     trap 'wineserver -k </dev/null >/dev/null 2>&1' EXIT
     if [ -d "$WINEPREFIX/drive_c" ]; then
-        wineboot </dev/null >/dev/null 2>&1
+        wineboot </dev/null >/dev/null 2>&1 || true
     else
         echo "creating the wine prefix $WINEPREFIX"
-        wineboot -i </dev/null >/dev/null 2>&1
+        wineboot -i </dev/null >/dev/null 2>&1 || true
     fi
 }
 
