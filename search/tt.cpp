@@ -23,7 +23,8 @@ constexpr uint64_t MAX_ENTRIES = uint64_t(1) << 32;
 constexpr size_t DENSE_TABLE_LIMIT = size_t(1) << 30;
 
 uint64_t table_entries = 0;
-// True while no search has used the table since it was allocated zeroed.
+// True while the table is the zeroed block the system handed over: no search
+// has used it and nothing has committed its pages.
 bool table_pristine = false;
 
 size_t table_bytes(uint64_t entries) { return size_t(entries * sizeof(TransEntry)); }
@@ -132,11 +133,11 @@ int set_hash_size(int mb) {
     return int(table_entries * sizeof(TransEntry) >> 20);
 }
 
-// A dense table that searches have used is zeroed where it stands: its pages
-// stay mapped, so the next search takes no page faults, and zeroing up to a
-// gigabyte takes milliseconds. One that no search has touched yet, or a
-// sparse one, is swapped for a fresh zeroed block: that costs only the pages
-// touched since.
+// A dense table that searches have used or tt_commit has committed is zeroed
+// where it stands: its pages stay mapped, so the next search takes no page
+// faults, and zeroing up to a gigabyte takes milliseconds. One still as the
+// system handed it over, or a sparse one, is swapped for a fresh zeroed block:
+// that costs only the pages touched since.
 void tt_clear() {
     if (table_pristine || table_bytes(table_entries) > DENSE_TABLE_LIMIT) {
         const uint64_t entries = table_entries;
@@ -147,6 +148,12 @@ void tt_clear() {
     }
     std::memset(pv_table, 0, sizeof pv_table);
     tt_age = 0;
+}
+
+void tt_commit() {
+    if (!table_pristine || table_bytes(table_entries) > DENSE_TABLE_LIMIT) return;
+    std::memset(static_cast<void*>(trans_table), 0, table_bytes(table_entries));
+    table_pristine = false;
 }
 
 void tt_next_age() {

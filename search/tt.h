@@ -57,6 +57,12 @@ uint64_t tt_entry_count(uint64_t mb, uint64_t addressable_bytes = SIZE_MAX);
 int set_hash_size(int mb);
 void tt_clear();
 void tt_next_age();
+// Commits the pages of a table that is still as the system handed it over,
+// when it is one the searches use densely. A fresh large page can take
+// milliseconds to fault in, and a search touches most of the table's pages
+// within its first nodes, long before it next looks at the clock: committed
+// while the engine is idle, they cost the first search of a game nothing.
+void tt_commit();
 
 inline TransEntry* tt_bucket(uint64_t key) { return trans_table + size_t(key & tt_mask); }
 inline uint32_t tt_lock(uint64_t key) { return uint32_t(key >> 32); }

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "search/control.h"
+#include "search/tt.h"
 #include "uci/go_command.h"
 #include "uci/new_game.h"
 #include "uci/options.h"
@@ -36,7 +37,12 @@ void dispatch_command(const char* text) {
     if (line == "ponderhit") apply_ponderhit_policy();
     if (line == "quit") std::exit(0);
     if (line == "stop") stop_search();
-    if (line == "isready") write_line("readyok");
+    if (line == "isready") {
+        // Ready means ready to search at full speed: a fresh table's memory
+        // is committed now, while no clock runs.
+        if (!searching) tt_commit();
+        write_line("readyok");
+    }
     if (line == "ucinewgame") {
         // During a search this leaves through the abandoned search: no reset.
         stop_search();

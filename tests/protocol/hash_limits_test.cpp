@@ -49,6 +49,15 @@ TEST(HashExtremes, LargestTableSearches) {
     EXPECT_LT(resident_kb, 2 * 1024 * 1024);
 }
 
+// A table that searches use densely is committed at isready, while no clock
+// runs, instead of page by page within the first search's first nodes.
+TEST(HashExtremes, IsreadyCommitsAFreshTable) {
+    UciEngine engine;
+    engine.send("setoption name Hash value 256");
+    engine.ready();
+    EXPECT_GT(status_kb(engine.pid(), "VmRSS"), 256 * 1024);
+}
+
 TEST(HashExtremes, TableLargerThanTheMemoryTheProcessMayHave) {
     // The sanitizers reserve far more address space than any limit would
     // leave; there the allocator itself refuses blocks above the limit.

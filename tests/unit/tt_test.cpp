@@ -113,6 +113,18 @@ TEST_F(TransTable, ClearAfterASearchZeroesTheTableInPlace) {
         EXPECT_TRUE(is_zero(trans_table[tt_mask + i]));
 }
 
+// The engine commits a fresh table at isready; one that searches have
+// filled must come through untouched.
+TEST_F(TransTable, CommitLeavesAUsedTableAlone) {
+    tt_next_age();
+    at(KEY_A);
+    tt_store_lower_all(0x123, 10, 50);
+    const TransEntry stored = bucket()[0];
+    ASSERT_FALSE(is_zero(stored));
+    tt_commit();
+    EXPECT_EQ(std::memcmp(&bucket()[0], &stored, sizeof stored), 0);
+}
+
 TEST_F(TransTable, ClearEmptiesBothTablesAndResetsAge) {
     tt_age = 3;
     at(KEY_A);
