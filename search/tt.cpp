@@ -28,13 +28,19 @@ uint64_t table_entries = 0;
 bool table_pristine = false;
 
 size_t table_bytes(uint64_t entries) { return size_t(entries * sizeof(TransEntry)); }
+bool dense_table(uint64_t entries) { return table_bytes(entries) <= DENSE_TABLE_LIMIT; }
+
+// Writes zeros over the whole table where it stands, committing its pages.
+void zero_in_place() {
+    std::memset(static_cast<void*>(trans_table), 0, table_bytes(table_entries));
+}
 
 // The block comes zeroed from the system, aligned to a large page: sizing
 // writes no zeros, and memory is committed only as the search touches it.
 bool take_table(uint64_t entries) {
     void* block = large_alloc(table_bytes(entries));
     if (!block) return false;
-    if (table_bytes(entries) <= DENSE_TABLE_LIMIT) advise_large_pages(block, table_bytes(entries));
+    if (dense_table(entries)) advise_large_pages(block, table_bytes(entries));
     trans_table = static_cast<TransEntry*>(block);
     table_entries = entries;
     table_pristine = true;
@@ -139,20 +145,20 @@ int set_hash_size(int mb) {
 // system handed it over, or a sparse one, is swapped for a fresh zeroed block:
 // that costs only the pages touched since.
 void tt_clear() {
-    if (table_pristine || table_bytes(table_entries) > DENSE_TABLE_LIMIT) {
+    if (table_pristine || !dense_table(table_entries)) {
         const uint64_t entries = table_entries;
         free_table();
         if (entries != 0) take_largest_table(entries);
     } else {
-        std::memset(static_cast<void*>(trans_table), 0, table_bytes(table_entries));
+        zero_in_place();
     }
     std::memset(pv_table, 0, sizeof pv_table);
     tt_age = 0;
 }
 
 void tt_commit() {
-    if (!table_pristine || table_bytes(table_entries) > DENSE_TABLE_LIMIT) return;
-    std::memset(static_cast<void*>(trans_table), 0, table_bytes(table_entries));
+    if (!table_pristine || !dense_table(table_entries)) return;
+    zero_in_place();
     table_pristine = false;
 }
 

@@ -6,9 +6,10 @@
 set -euo pipefail
 objdump=$1
 program=$2
+code=$("$objdump" -d -C --no-show-raw-insn "$program")
 for function in 'void make<(Colour)0>(unsigned short)' 'void make<(Colour)1>(unsigned short)' \
     'make_null_move()'; do
-    count=$("$objdump" -d -C --no-show-raw-insn "$program" | awk -v name="<$function>:" '
+    count=$(printf '%s\n' "$code" | awk -v name="<$function>:" '
         /^[0-9a-f]+ <.*>:$/ { inside = (index($0, name) > 0) }
         inside && /prefetch/ { ++n }
         END { print n + 0 }')
