@@ -73,6 +73,10 @@ inline constexpr Square move_to(uint32_t m) { return int(m & 63); }
 inline constexpr Square move_from(uint32_t m) { return int((m >> 6) & 63); }
 inline constexpr uint32_t move_kind(uint32_t m) { return m & MOVE_KIND_MASK; }
 inline constexpr bool is_promotion(uint32_t m) { return (m & MOVE_PROMOTION_BIT) != 0; }
+// The origin and destination as one index 0..4095 (the gain table's).
+inline constexpr int move_squares(uint32_t m) { return int(m & 0xfff); }
+// Neither en passant nor a promotion: a plain move or castling.
+inline constexpr bool is_plain_kind(uint32_t m) { return (m & 0x6000) == 0; }
 inline constexpr Move make_move_code(Square from, Square to, Move kind = 0) {
     return Move(to | (from << 6) | kind);
 }

@@ -51,7 +51,7 @@ void update_gain(Move move, const PlyState& prev, const PlyState& st) {
     int64_t gain = int64_t(st.positional) - prev.positional;
     if (position.white_to_move) gain = -gain; // Black made the move
     const int g = int(std::clamp<int64_t>(gain, INT16_MIN, INT16_MAX));
-    int16_t& entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
+    int16_t& entry = gain_table[position.piece_on[move_to(move)]][move_squares(move)];
     if (g > entry)
         entry = int16_t(g);
     else if (g < entry)

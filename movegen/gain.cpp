@@ -9,7 +9,7 @@ namespace {
 // threshold, scored by that gain.
 inline ScoredMove* put_gain(ScoredMove* list, Square from, Square to, int threshold) {
     const Move move = make_move_code(from, to);
-    const int gain = gain_table[position.piece_on[from]][move & 0xfff];
+    const int gain = gain_table[position.piece_on[from]][move_squares(move)];
     if (gain < threshold) return list;
     *list = move | uint32_t(uint16_t(int16_t(gain))) << 16;
     return list + 1;

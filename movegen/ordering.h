@@ -9,7 +9,7 @@
 // (captured: the child record's `captured`, read before unmake) and is
 // neither en passant nor a promotion. Castling is quiet.
 inline bool is_quiet(uint32_t move, PieceCode captured) {
-    return captured == EMPTY && (move & 0x6000) == 0;
+    return captured == EMPTY && is_plain_kind(move);
 }
 
 // The history entry of a move: the piece on its origin (the position the

@@ -118,9 +118,9 @@ Score qsearch_check(Score beta, int qdepth) {
             continue;
         }
         // Quiet evasions that historically gain too little.
-        if (position.piece_on[move_to(m)] == EMPTY && (m & 0x6000) == 0 && !hash &&
+        if (position.piece_on[move_to(m)] == EMPTY && is_plain_kind(m) && !hash &&
             has_pieces<Us>() &&
-            s.eval + gain_table[position.piece_on[move_from(m)]][m & 0xfff] <
+            s.eval + gain_table[position.piece_on[move_from(m)]][move_squares(m)] <
                 beta + EVASION_GAIN_MARGIN &&
             beta > -MATE_BOUND) {
             ++pruned;

@@ -125,7 +125,7 @@ bool low_gain_prune(ScoredMove sm, Score beta, int depth, int count) {
     return !(sm & UNPRUNABLE_BITS) && !(Side<Us>::discoverers(current()) & bit(move_from(m))) &&
            pawns_and_king != own &&
            current().eval + LMP_DEPTH_SLOPE * depth +
-                   gain_table[position.piece_on[move_from(m)]][m & 0xfff] <
+                   gain_table[position.piece_on[move_from(m)]][move_squares(m)] <
                beta + LMP_COUNT_SCALE * count + LMP_MARGIN;
 }
 

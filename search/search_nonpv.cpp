@@ -131,7 +131,7 @@ bool prune_before_make(ScoredMove sm, Score beta, int depth, int count) {
     // Late-move pruning: a low positional gain late in the list.
     if (count > LMP_MIN_COUNT && !(sm & UNPRUNABLE_BITS) &&
         s.eval + rules<K>.lmp_gain_scale * pow2(depth - LMP_DEPTH_SHIFT) +
-                gain_table[piece][m & 0xfff] <
+                gain_table[piece][move_squares(m)] <
             beta + LMP_COUNT_SCALE * count + rules<K>.lmp_margin)
         return true;
     // Exchange (SEE) pruning, all nodes only: a move that loses material when
