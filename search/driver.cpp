@@ -9,13 +9,11 @@
 #include "eval/evaluate.h"
 #include "movegen/picker.h"
 #include "platform/platform.h"
-#include "search/control.h"
 #include "search/node_rules.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "search/tt.h"
-
-int64_t cpu_mark_us;
 
 namespace {
 
@@ -76,18 +74,18 @@ RootEntry probe_root() {
 // other move is clearly worse.
 template <Colour Us>
 bool play_instant_move(const RootEntry& r) {
-    if (!r.exact || r.exact_depth < previous_depth - INSTANT_DEPTH_SLACK ||
-        r.exact_move != r.hash_move || r.exact_move == 0 || !previous_search_full ||
-        previous_depth < PREVIOUS_MIN_DEPTH || !move_is_valid<Us>(r.exact_move) ||
+    if (!r.exact || r.exact_depth < game.previous_depth - INSTANT_DEPTH_SLACK ||
+        r.exact_move != r.hash_move || r.exact_move == 0 || !game.previous_search_full ||
+        game.previous_depth < PREVIOUS_MIN_DEPTH || !move_is_valid<Us>(r.exact_move) ||
         r.exact_score < -INSTANT_SCORE_LIMIT || r.exact_score > INSTANT_SCORE_LIMIT ||
-        analysis_mode || pondering)
+        limits.analysis_mode || limits.pondering)
         return false;
-    best_score = r.exact_score;
-    best_move = r.exact_move;
-    depth_reached = r.exact_depth;
-    previous_search_full = false;
+    search_state.best_score = r.exact_score;
+    search_state.best_move = r.exact_move;
+    search_state.depth_reached = r.exact_depth;
+    game.previous_search_full = false;
     const Score beta = r.exact_score - INSTANT_MARGIN;
-    const int depth = previous_depth - INSTANT_DEPTH_SLACK;
+    const int depth = game.previous_depth - INSTANT_DEPTH_SLACK;
     const bool in_check = Side<Us>::king_checkers(current()) != 0;
     const Score v = in_check ? search_exclude_check<Us>(beta, depth, r.exact_move)
                              : search_exclude<Us>(beta, depth, r.exact_move);
@@ -98,19 +96,19 @@ bool play_instant_move(const RootEntry& r) {
 // moves only on its failing side, by 8, 12, 18, 27 ...
 template <Colour Us>
 void aspiration_iteration(int depth) {
-    Score alpha = best_score - ASPIRATION_WINDOW;
+    Score alpha = search_state.best_score - ASPIRATION_WINDOW;
     if (alpha < -MATE_BOUND) alpha = -MATE;
-    Score beta = best_score + ASPIRATION_WINDOW;
+    Score beta = search_state.best_score + ASPIRATION_WINDOW;
     if (beta > MATE_BOUND) beta = MATE;
     Score delta = ASPIRATION_WINDOW;
     for (;;) {
         const Score v = root_search<Us>(alpha, beta, depth);
         if (v <= alpha) {
             alpha -= delta;
-            best_score = alpha;
+            search_state.best_score = alpha;
         } else if (v >= beta) {
             beta += delta;
-            best_score = beta;
+            search_state.best_score = beta;
         } else {
             return;
         }
@@ -130,7 +128,7 @@ void rebuild_key_history() {
     key_history_top = -1;
     for (int i = first; i <= root; ++i)
         key_history[++key_history_top] = ply_stack[i].hash_key;
-    if (!analysis_mode) return;
+    if (!limits.analysis_mode) return;
     // In analysis only positions that have already repeated in the game count.
     for (int i = 0; i < key_history_top; ++i) {
         bool repeated = false;
@@ -167,19 +165,20 @@ void iterate() {
     generate_root_moves<Us>();
     const RootEntry r = probe_root();
     if (play_instant_move<Us>(r)) return;
-    previous_search_full = true;
+    game.previous_search_full = true;
     if (!finish_root_moves<Us>(r.hash_move)) return;
     for (int depth = ONE_PLY; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
-        score_dropped = false;
-        best_changed = false;
-        if (depth >= ASPIRATION_MIN_DEPTH && best_score >= -MATE_BOUND &&
-            best_score <= MATE_BOUND) {
+        search_state.score_dropped = false;
+        search_state.best_changed = false;
+        if (depth >= ASPIRATION_MIN_DEPTH && search_state.best_score >= -MATE_BOUND &&
+            search_state.best_score <= MATE_BOUND) {
             aspiration_iteration<Us>(depth);
         } else {
             root_search<Us>(-MATE, MATE, depth);
-            if (depth == ONE_PLY && clear_best_after_first_iteration()) easy_move = true;
+            if (depth == ONE_PLY && clear_best_after_first_iteration())
+                search_state.easy_move = true;
         }
-        iteration_score = best_score;
+        search_state.iteration_score = search_state.best_score;
         search_report.check_time(depth / ONE_PLY);
     }
 }
@@ -188,22 +187,22 @@ template void iterate<White>();
 template void iterate<Black>();
 
 void search_go() {
-    new_game_pending = false;
+    game.new_game_pending = false;
     timer_begin_period();
-    search_start_us = clock_start_us = now_us();
-    cpu_mark_us = cpu_time_us();
-    best_score = 0;
-    depth_reached = 0;
-    ponder_move = ponder_reply_to = 0;
-    best_move = 0;
+    search_state.search_start_us = search_state.clock_start_us = now_us();
+    search_state.cpu_mark_us = cpu_time_us();
+    search_state.best_score = 0;
+    search_state.depth_reached = 0;
+    search_state.ponder_move = search_state.ponder_reply_to = 0;
+    search_state.best_move = 0;
     white_nodes = black_nodes = null_nodes = 0;
     root_moves[0] = 0;
     rebuild_key_history();
     compact_stack();
     tt_next_age();
-    iteration_score = -MATE;
-    easy_move = false;
-    searching = true;
+    search_state.iteration_score = -MATE;
+    search_state.easy_move = false;
+    search_state.searching = true;
     try {
         if (position.white_to_move)
             iterate<White>();
@@ -214,14 +213,16 @@ void search_go() {
     } catch (const SearchAbandoned&) {
         // Abandoned from a poll: the moves still on the stack are undone below.
     }
-    searching = false;
-    previous_depth = depth_reached;
+    search_state.searching = false;
+    game.previous_depth = search_state.depth_reached;
     unwind_to_root();
     // Stopped before the first move had a score: any legal move beats none.
-    if (best_move == 0 && root_moves[0] != 0) best_move = root_moves[0] & MOVE_MASK;
+    if (search_state.best_move == 0 && root_moves[0] != 0)
+        search_state.best_move = root_moves[0] & MOVE_MASK;
     // The final line shows a finished iteration's score, never one not computed.
-    if ((is_32bit_build && depth_reached > 0) || depth_reached > 18)
-        search_report.pv_line(now_us() - search_start_us, -32767, best_score, 32767);
+    if ((is_32bit_build && search_state.depth_reached > 0) || search_state.depth_reached > 18)
+        search_report.pv_line(now_us() - search_state.search_start_us, -32767,
+                              search_state.best_score, 32767);
     search_report.bestmove_line();
     timer_end_period();
 }

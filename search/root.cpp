@@ -12,10 +12,10 @@
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
 #include "platform/platform.h"
-#include "search/control.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
 #include "search/search.h"
+#include "search/search_state.h"
 
 ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
@@ -56,16 +56,17 @@ int count_moves() {
 template <Colour Us>
 void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
     if constexpr (is_32bit_build) {
-        const bool due = (11 <= depth && depth <= 70 && target_us > 500000) ||
-                         (19 <= depth && depth <= 70 && target_us > 50000) ||
-                         (depth > 70 && target_us > 30000000) || analysis_mode;
+        const bool due = (11 <= depth && depth <= 70 && limits.target_us > 500000) ||
+                         (19 <= depth && depth <= 70 && limits.target_us > 50000) ||
+                         (depth > 70 && limits.target_us > 30000000) || limits.analysis_mode;
         if (!new_best || !due) return;
         const Score shown = v <= alpha ? alpha : v >= beta ? beta : v;
-        search_report.pv_line(now_us() - search_start_us, alpha, shown, beta);
+        search_report.pv_line(now_us() - search_state.search_start_us, alpha, shown, beta);
     } else {
-        const bool due =
-            (depth <= 70 && target_us > 500000) || (depth > 70 && target_us > 10000000);
-        if (depth >= 19 && due) search_report.pv_line(now_us() - search_start_us, alpha, v, beta);
+        const bool due = (depth <= 70 && limits.target_us > 500000) ||
+                         (depth > 70 && limits.target_us > 10000000);
+        if (depth >= 19 && due)
+            search_report.pv_line(now_us() - search_state.search_start_us, alpha, v, beta);
     }
 }
 
@@ -73,7 +74,7 @@ template <Colour Us>
 void report_current_move(int depth, Move m, int number) {
     if (depth <= 18) return;
     if constexpr (is_32bit_build)
-        if (now_us() - search_start_us <= 4000000) return;
+        if (now_us() - search_state.search_start_us <= 4000000) return;
     search_report.currmove_line(m, number);
 }
 
@@ -95,8 +96,8 @@ Score search_root_move(Score alpha, Score beta, int depth, bool first) {
             v = -(new_depth <= LOW_DEPTH_MAX ? search_low<Them>(-alpha, new_depth)
                                              : search_cut<Them>(-alpha, new_depth));
         if (v > alpha) {
-            best_changed = true;
-            easy_move = false;
+            search_state.best_changed = true;
+            search_state.easy_move = false;
             v = -search_pv<Them>(-alpha - 1, -alpha, new_depth, check);
             if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, check);
         }
@@ -148,9 +149,9 @@ bool finish_root_moves(Move hash_move) {
     }
     insertion_sort_descending(root_moves, n, 0xffffffffu);
     if (n > 0) return true;
-    best_score = S::king_checkers(current()) != 0 ? -MATE : 0;
-    best_move = 0;
-    depth_reached = 0;
+    search_state.best_score = S::king_checkers(current()) != 0 ? -MATE : 0;
+    search_state.best_move = 0;
+    search_state.depth_reached = 0;
     return false;
 }
 
@@ -161,7 +162,7 @@ Score root_search(Score alpha, Score beta, int depth) {
     const Score clamped_beta = beta < MATE ? beta : MATE;
     const Score start_alpha = alpha > -MATE ? alpha : -MATE;
     alpha = start_alpha;
-    if (9 <= depth && depth <= 70 && target_us > 500000) search_report.depth_line(depth / 2);
+    if (9 <= depth && depth <= 70 && limits.target_us > 500000) search_report.depth_line(depth / 2);
     for (ScoredMove* e = root_moves; *e != 0; ++e)
         *e &= MOVE_MASK;
     Score best = NO_SCORE;
@@ -177,26 +178,26 @@ Score root_search(Score alpha, Score beta, int depth) {
         if (v > best) {
             best = v;
             if (v > alpha) {
-                best_move = m;
-                best_score = v;
-                depth_reached = depth;
-                score_dropped = v < iteration_score - SCORE_DROP_MARGIN;
-                if (score_dropped) easy_move = false;
+                search_state.best_move = m;
+                search_state.best_score = v;
+                search_state.depth_reached = depth;
+                search_state.score_dropped = v < search_state.iteration_score - SCORE_DROP_MARGIN;
+                if (search_state.score_dropped) search_state.easy_move = false;
             }
             report_line<Us>(depth, alpha, v, clamped_beta, i == 0 || v > alpha);
         }
         if (v > alpha) {
             alpha = v;
         } else if (i == 0) {
-            score_dropped = true;
-            easy_move = false;
+            search_state.score_dropped = true;
+            search_state.easy_move = false;
         }
         ++i;
         if (v >= clamped_beta) break;
     }
     // Stable: moves of equal score keep this iteration's order.
     insertion_sort_descending(root_moves, count_moves(), 0xffff0000u);
-    depth_reached = depth;
+    search_state.depth_reached = depth;
     return best;
 }
 

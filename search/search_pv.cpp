@@ -4,8 +4,8 @@
 #include "eval/evaluate.h"
 #include "movegen/evasions.h"
 #include "search/check_node.h"
-#include "search/control.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "search/singular.h"
 
 namespace {
@@ -37,7 +37,7 @@ PvProbe probe_pv(int depth) {
         if (!pv_node_trusts(e, depth)) return false;
         e.age = tt_age;
         // In analysis the node is searched anyway, for the lines it shows.
-        if (analysis_mode) return false;
+        if (limits.analysis_mode) return false;
         r.exact = true;
         r.value = deeper_bound_value(e);
         return true;

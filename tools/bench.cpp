@@ -8,8 +8,8 @@
 #include "board/hooks.h"
 #include "board/position.h"
 #include "platform/platform.h"
-#include "search/control.h"
 #include "search/driver.h"
+#include "search/search_state.h"
 #include "uci/go_command.h"
 #include "uci/move_text.h"
 #include "uci/new_game.h"
@@ -53,7 +53,7 @@ const char* const positions[] = {
 
 void no_poll(int) {}
 void stop_at_depth(int a) {
-    if (a == depth_limit) stop_search();
+    if (a == limits.depth_limit) stop_search();
 }
 void silent_depth(int) {}
 void silent_move(Move, int) {}
@@ -83,7 +83,7 @@ uint64_t run_bench(int depth) {
         char move[MOVE_TEXT_SIZE];
         char line[160];
         std::snprintf(line, sizeof line, "position %d nodes %" PRIu64 " bestmove %s", ++index,
-                      nodes, move_to_text(best_move, move));
+                      nodes, move_to_text(search_state.best_move, move));
         write_line(line);
     }
     const int64_t ms = (now_us() - start) / 1000;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/go_command.h"
 #include "uci/new_game.h"
@@ -40,7 +40,7 @@ void dispatch_command(const char* text) {
     if (line == "isready") {
         // Ready means ready to search at full speed: a fresh table's memory
         // is committed now, while no clock runs.
-        if (!searching) tt_commit();
+        if (!search_state.searching) tt_commit();
         write_line("readyok");
     }
     if (line == "ucinewgame") {
@@ -48,7 +48,7 @@ void dispatch_command(const char* text) {
         stop_search();
         new_game(true);
     }
-    if (searching) return;
+    if (search_state.searching) return;
     if (starts_with(line, "setoption")) handle_setoption(line);
     if (starts_with(line, "go")) handle_go(text);
     // The argument starts after "position" and one blank.

@@ -2,14 +2,14 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/fen.h"
 
 void new_game(bool clear) {
-    previous_depth = 1000;
-    previous_search_full = false;
-    new_game_pending = true;
+    game.previous_depth = 1000;
+    game.previous_search_full = false;
+    game.new_game_pending = true;
     key_history_top = 0;
     // White to move, all castling rights, no en passant square, clock 0.
     parse_fen(START_FEN);

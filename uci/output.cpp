@@ -11,13 +11,13 @@
 #include "eval/evaluate.h"
 #include "movegen/picker.h"
 #include "platform/platform.h"
-#include "search/control.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/go_command.h"
 #include "uci/move_text.h"
 #include "uci/options.h"
-#include "uci/time_control.h"
+#include "uci/time_manager.h"
 
 namespace {
 
@@ -60,22 +60,23 @@ uint16_t pv_table_move(uint64_t key) {
 // keeps the reply an earlier line found to the same best move; a reply to
 // another move is dropped.
 std::string principal_variation() {
-    if (ponder_reply_to != best_move) ponder_move = ponder_reply_to = 0;
-    if (best_move == 0) return "NULL";
+    if (search_state.ponder_reply_to != search_state.best_move)
+        search_state.ponder_move = search_state.ponder_reply_to = 0;
+    if (search_state.best_move == 0) return "NULL";
     uint64_t visited[MAX_PV_MOVES + 1];
     int seen = 0;
     visited[seen++] = current().hash_key;
-    std::string text = text_of(best_move);
+    std::string text = text_of(search_state.best_move);
     Move moves[MAX_PV_MOVES];
     int made = 0;
-    Move next = best_move;
+    Move next = search_state.best_move;
     // The walk needs a record and a key slot per move; it stops short of the ends.
     while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top < KEY_HISTORY_SIZE - 2) {
         make_move(next);
         moves[made++] = next;
         if (made == 2) {
-            ponder_move = next;
-            ponder_reply_to = best_move;
+            search_state.ponder_move = next;
+            search_state.ponder_reply_to = search_state.best_move;
         }
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const uint64_t key = current().hash_key;
@@ -135,15 +136,15 @@ void print_pv_info(int64_t elapsed_us, Score alpha, Score score, Score beta) {
     std::snprintf(head, sizeof head,
                   "info depth %d seldepth %d score %s %s time %" PRIu64 " nodes %" PRIu64
                   " nps %" PRIu64 " pv ",
-                  depth_reached / 2, seldepth, score_text(score).c_str(),
+                  search_state.depth_reached / 2, seldepth, score_text(score).c_str(),
                   bound_text(alpha, score, beta), ms, nodes, nodes_per_second(nodes, ms));
     std::string line = head + pv;
-    if (cpuload_pending && elapsed_us > 200000) {
+    if (search_state.cpuload_pending && elapsed_us > 200000) {
         char load[32];
         std::snprintf(load, sizeof load, " cpuload %u",
-                      cpuload(cpu_time_us() - cpu_mark_us, elapsed_us));
+                      cpuload(cpu_time_us() - search_state.cpu_mark_us, elapsed_us));
         line += load;
-        cpuload_pending = false;
+        search_state.cpuload_pending = false;
     }
     write_line(line);
 }
@@ -153,22 +154,23 @@ void print_info_time(int64_t elapsed_us) {
     const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
     const int64_t cpu_now = cpu_time_us();
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer,
-                  "info time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " cpuload %u", ms, nodes,
-                  nodes_per_second(nodes, ms),
-                  cpuload(cpu_now - cpu_mark_us, elapsed_us - last_info_time_us));
+    std::snprintf(
+        buffer, sizeof buffer, "info time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " cpuload %u",
+        ms, nodes, nodes_per_second(nodes, ms),
+        cpuload(cpu_now - search_state.cpu_mark_us, elapsed_us - search_state.last_info_time_us));
     write_line(buffer);
-    last_info_time_us = elapsed_us;
-    cpu_mark_us = cpu_now;
+    search_state.last_info_time_us = elapsed_us;
+    search_state.cpu_mark_us = cpu_now;
 }
 
 void print_bestmove() {
-    if (best_move == 0) {
+    if (search_state.best_move == 0) {
         write_line("bestmove NULL");
         return;
     }
-    const std::string ponder = ponder_move == 0 ? "NULL" : text_of(ponder_move);
-    write_line("bestmove " + text_of(best_move) + " ponder " + ponder);
+    const std::string ponder =
+        search_state.ponder_move == 0 ? "NULL" : text_of(search_state.ponder_move);
+    write_line("bestmove " + text_of(search_state.best_move) + " ponder " + ponder);
 }
 
 void install_search_report() {

@@ -2,7 +2,7 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "uci/fen.h"
 #include "uci/position_moves.h"
 #include "uci/text.h"
@@ -19,5 +19,5 @@ void parse_position(std::string_view text) {
         word = words.next();
     }
     if (word == "moves") apply_move_list(words.rest());
-    if (new_game_pending) clear_gain_table();
+    if (game.new_game_pending) clear_gain_table();
 }

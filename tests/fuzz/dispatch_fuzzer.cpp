@@ -20,14 +20,14 @@
 #include "fuzz_support.h"
 #include "movegen/perft.h"
 #include "platform/platform.h"
-#include "search/control.h"
 #include "search/driver.h"
+#include "search/search_state.h"
 #include "uci/command_loop.h"
 #include "uci/output.h"
 #include "uci/position_moves.h"
 #include "uci/setup_position.h"
 #include "uci/text.h"
-#include "uci/time_control.h"
+#include "uci/time_manager.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr size_t MAX_INPUT = 60000;
 int input_writer = -1;
 
 void bounded_check_time(int a) {
-    if (searching && total_nodes() > NODE_BUDGET) stop_search();
+    if (search_state.searching && total_nodes() > NODE_BUDGET) stop_search();
     check_time(a);
 }
 
@@ -65,15 +65,15 @@ bool play_if_legal(Move move) {
 
 // Called by the driver with the position back at the root.
 void checked_bestmove() {
-    if (best_move == 0) {
+    if (search_state.best_move == 0) {
         fuzz_check(perft(1) == 0, "bestmove NULL with a legal move at the root");
     } else {
-        fuzz_check(play_if_legal(best_move), "bestmove is a legal move");
-        if (ponder_move != 0) {
-            fuzz_check(play_if_legal(ponder_move), "ponder move is a legal reply");
-            unmake_move(ponder_move);
+        fuzz_check(play_if_legal(search_state.best_move), "bestmove is a legal move");
+        if (search_state.ponder_move != 0) {
+            fuzz_check(play_if_legal(search_state.ponder_move), "ponder move is a legal reply");
+            unmake_move(search_state.ponder_move);
         }
-        unmake_move(best_move);
+        unmake_move(search_state.best_move);
     }
     compute_attacks();
     print_bestmove();
@@ -138,7 +138,7 @@ void run_burst(const std::vector<std::string>& lines) {
     // What the command loop does with lines that are already there.
     while (input_waiting())
         read_command();
-    fuzz_check(!searching, "search over after its bestmove");
+    fuzz_check(!search_state.searching, "search over after its bestmove");
     if (position_ready) check_board();
 }
 

@@ -10,7 +10,7 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/position.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/go_command.h"
 #include "uci/new_game.h"
@@ -123,11 +123,11 @@ void start_engine_once() {
 }
 
 void fresh_game() {
-    searching = false;
-    pondering = false;
+    search_state.searching = false;
+    limits.pondering = false;
     ponder_enabled = false;
     ponderhit_policy = PONDERHIT_UNSET;
-    time_period = TimePeriod{};
+    game.time_period = TimePeriod{};
     if (tt_mask + TT_BUCKET != uint64_t(FUZZ_HASH_MB) << 20 >> 4) set_hash_size(FUZZ_HASH_MB);
     new_game(true);
 }

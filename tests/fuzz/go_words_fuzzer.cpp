@@ -16,9 +16,10 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "uci/go_command.h"
 #include "uci/text.h"
+#include "uci/time_manager.h"
 
 namespace {
 

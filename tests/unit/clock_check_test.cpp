@@ -3,9 +3,9 @@
 // extension a generous clock allows, pondering, and the info time interval.
 #include <gtest/gtest.h>
 
-#include "search/control.h"
+#include "search/search_state.h"
 #include "uci/go_command.h"
-#include "uci/time_control.h"
+#include "uci/time_manager.h"
 
 namespace {
 
@@ -21,26 +21,28 @@ struct Flags {
 class ClockCheck : public testing::Test {
   protected:
     void SetUp() override {
-        depth_limit = 255;
-        hard_limit_us = HARD;
-        target_us = TARGET;
-        easy_limit_us = EASY;
-        stable_limit_us = STABLE;
-        last_info_time_us = 0;
+        limits.depth_limit = 255;
+        limits.hard_limit_us = HARD;
+        limits.target_us = TARGET;
+        limits.easy_limit_us = EASY;
+        limits.stable_limit_us = STABLE;
+        search_state.last_info_time_us = 0;
     }
     void TearDown() override {
-        depth_limit = 255;
-        hard_limit_us = target_us = easy_limit_us = stable_limit_us = INF_TIME;
-        score_dropped = best_changed = easy_move = pondering = extension_used = false;
-        time_ratio = 1.0f;
+        limits.depth_limit = 255;
+        limits.hard_limit_us = limits.target_us = limits.easy_limit_us = limits.stable_limit_us =
+            INF_TIME;
+        search_state.score_dropped = search_state.best_changed = search_state.easy_move =
+            limits.pondering = search_state.extension_used = false;
+        limits.time_ratio = 1.0f;
     }
     static void set(const Flags& f) {
-        score_dropped = f.dropped;
-        best_changed = f.changed;
-        easy_move = f.easy;
-        pondering = f.ponder;
-        time_ratio = f.ratio;
-        extension_used = f.extension_spent;
+        search_state.score_dropped = f.dropped;
+        search_state.best_changed = f.changed;
+        search_state.easy_move = f.easy;
+        limits.pondering = f.ponder;
+        limits.time_ratio = f.ratio;
+        search_state.extension_used = f.extension_spent;
     }
 };
 
@@ -101,16 +103,16 @@ TEST_F(ClockCheck, StopRules) {
 TEST_F(ClockCheck, TheExtensionIsSpentOnce) {
     set({.changed = true, .ratio = 1.5f});
     EXPECT_FALSE(clock_verdict(8, TARGET, 0).stop);
-    EXPECT_TRUE(extension_used);
+    EXPECT_TRUE(search_state.extension_used);
     EXPECT_TRUE(clock_verdict(9, TARGET, 0).stop);
     // A check that stops on the hard limit leaves the extension unspent.
     set({.changed = true, .ratio = 1.5f});
     EXPECT_TRUE(clock_verdict(8, HARD + 1, 0).stop);
-    EXPECT_FALSE(extension_used);
+    EXPECT_FALSE(search_state.extension_used);
 }
 
 TEST_F(ClockCheck, TheDepthLimitStopsAtItsIterationEvenWhilePondering) {
-    depth_limit = 3;
+    limits.depth_limit = 3;
     for (bool ponder : {false, true}) {
         set({.changed = true, .ponder = ponder});
         EXPECT_FALSE(clock_verdict(2, 0, 0).stop) << ponder;
@@ -133,7 +135,7 @@ TEST_F(ClockCheck, InfoTimeOncePerSecond) {
     };
     set({.changed = true, .ponder = true}); // pondering does not hold it back
     for (const auto& c : cases) {
-        last_info_time_us = c.last;
+        search_state.last_info_time_us = c.last;
         EXPECT_EQ(clock_verdict(0, 0, c.since_start).info_time, c.due)
             << c.last << " " << c.since_start;
     }

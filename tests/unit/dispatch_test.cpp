@@ -5,7 +5,7 @@
 #include "board/position.h"
 #include "platform/platform.h"
 #include "position_helpers.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/command_loop.h"
 #include "uci/fen.h"
@@ -24,14 +24,14 @@ struct DuringSearch : testing::Test {
         helpers::set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
         ponder_enabled = false;
         ponderhit_policy = SOMETIMES;
-        easy_move = false;
-        pondering = true;
-        searching = true;
+        search_state.easy_move = false;
+        limits.pondering = true;
+        search_state.searching = true;
     }
     void TearDown() override {
-        searching = false;
-        pondering = false;
-        easy_move = false;
+        search_state.searching = false;
+        limits.pondering = false;
+        search_state.easy_move = false;
         ponderhit_policy = SOMETIMES;
     }
 };
@@ -63,30 +63,30 @@ TEST_F(DuringSearch, OnlyTheFiveCommandsAreActedOn) {
 TEST_F(DuringSearch, PonderhitByPolicy) {
     ponderhit_policy = ALWAYS;
     EXPECT_TRUE(abandons("ponderhit"));
-    EXPECT_FALSE(pondering);
+    EXPECT_FALSE(limits.pondering);
 
     ponderhit_policy = SOMETIMES;
-    pondering = true;
+    limits.pondering = true;
     EXPECT_FALSE(abandons("ponderhit"));
-    EXPECT_FALSE(pondering);
-    easy_move = true;
+    EXPECT_FALSE(limits.pondering);
+    search_state.easy_move = true;
     EXPECT_TRUE(abandons("ponderhit"));
 
     // Never: the limits count from the ponderhit, less 10 ms.
     ponderhit_policy = NEVER;
-    clock_start_us = 0;
+    search_state.clock_start_us = 0;
     int64_t before = now_us();
     EXPECT_FALSE(abandons("ponderhit"));
-    EXPECT_GE(clock_start_us, before - 10000);
-    EXPECT_LE(clock_start_us, now_us() - 10000);
+    EXPECT_GE(search_state.clock_start_us, before - 10000);
+    EXPECT_LE(search_state.clock_start_us, now_us() - 10000);
 
     // No uci command yet: only pondering ends.
     ponderhit_policy = PONDERHIT_UNSET;
-    pondering = true;
-    clock_start_us = 5;
+    limits.pondering = true;
+    search_state.clock_start_us = 5;
     EXPECT_FALSE(abandons("ponderhit"));
-    EXPECT_FALSE(pondering);
-    EXPECT_EQ(clock_start_us, 5);
+    EXPECT_FALSE(limits.pondering);
+    EXPECT_EQ(search_state.clock_start_us, 5);
 }
 
 TEST_F(DuringSearch, QuitEndsTheProcessWithoutOutput) {
@@ -94,7 +94,7 @@ TEST_F(DuringSearch, QuitEndsTheProcessWithoutOutput) {
 }
 
 TEST(Dispatch, IdleCommands) {
-    searching = false;
+    search_state.searching = false;
     // Outside a search stop and ponderhit do nothing visible.
     EXPECT_EQ(output_of([] { dispatch_command("stop"); }), "");
     EXPECT_EQ(output_of([] { dispatch_command("position fen 4k3/8/8/8/8/8/8/4K3 b"); }), "");
@@ -109,7 +109,7 @@ TEST(Dispatch, IdleCommands) {
     dispatch_command("position fen 8/8/8/8/8/8/8/8 w - - 0 1");
     EXPECT_EQ(output_of([] { dispatch_command("gox"); }), "bestmove NULL\n");
     // ucinewgame sets up the start position again and empties the tables.
-    new_game_pending = false;
+    game.new_game_pending = false;
     history_table[W_KNIGHT][F3] = 5;
     gain_table[W_KNIGHT][0x1ff] = 7;
     trans_table[8].lock = 123;
@@ -118,15 +118,15 @@ TEST(Dispatch, IdleCommands) {
     EXPECT_EQ(output_of([] { dispatch_command("ucinewgame"); }), "");
     EXPECT_EQ(placement_text(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     EXPECT_TRUE(position.white_to_move);
-    EXPECT_TRUE(new_game_pending);
-    EXPECT_EQ(previous_depth, 1000);
+    EXPECT_TRUE(game.new_game_pending);
+    EXPECT_EQ(game.previous_depth, 1000);
     EXPECT_EQ(key_history_top, 0);
     EXPECT_EQ(history_table[W_KNIGHT][F3], HISTORY_RESET);
     EXPECT_EQ(gain_table[W_KNIGHT][0x1ff], 0);
     EXPECT_EQ(trans_table[8].lock, 0u);
     EXPECT_EQ(pv_table[8].key, 0u);
     EXPECT_EQ(tt_age, 0);
-    new_game_pending = false;
+    game.new_game_pending = false;
 }
 
 TEST(NewGame, WithoutClearingKeepsTheTablesExceptInThe32BitBuild) {
@@ -144,5 +144,5 @@ TEST(NewGame, WithoutClearingKeepsTheTablesExceptInThe32BitBuild) {
     EXPECT_EQ(gain_table[W_KNIGHT][0x1ff], cleared ? 0 : 7);
     EXPECT_EQ(trans_table[8].lock, cleared ? 0u : 123u);
     new_game(true);
-    new_game_pending = false;
+    game.new_game_pending = false;
 }

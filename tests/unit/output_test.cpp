@@ -9,7 +9,7 @@
 
 #include "board/make.h"
 #include "position_helpers.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "search_root.h"
 #include "uci/go_command.h"
 #include "uci/options.h"
@@ -48,10 +48,10 @@ void fresh_root(std::initializer_list<const char*> line) {
     search_root::set_root(START);
     store_line(line);
     forget_the_tree();
-    best_move = move_code(*line.begin());
-    ponder_move = 0;
-    depth_reached = 20;
-    cpuload_pending = false;
+    search_state.best_move = move_code(*line.begin());
+    search_state.ponder_move = 0;
+    search_state.depth_reached = 20;
+    search_state.cpuload_pending = false;
 }
 
 std::string pv_line(int64_t elapsed_us = 0) {
@@ -85,7 +85,7 @@ TEST(PrincipalVariation, ReadsTheStoredLineAndSetsThePonderMove) {
     const uint64_t root_key = current().hash_key;
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv e2e4 e7e5 "
                          "g1f3\n");
-    EXPECT_EQ(ponder_move, move_code("e7e5"));
+    EXPECT_EQ(search_state.ponder_move, move_code("e7e5"));
     EXPECT_EQ(current().hash_key, root_key);
     EXPECT_EQ(ply_index(), ROOT_RECORD);
     EXPECT_EQ(total_nodes(), 0u) << "the walk counts no node";
@@ -105,43 +105,43 @@ TEST(PrincipalVariation, StopsAtAMoveThatIsNotValidThere) {
     unmake_move(move_code("e2e4"));
     forget_the_tree();
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv e2e4\n");
-    EXPECT_EQ(ponder_move, 0);
+    EXPECT_EQ(search_state.ponder_move, 0);
 }
 
 TEST(PrincipalVariation, ThePonderMoveIsTheReplyOfTheLastLine) {
     fresh_root({"e2e4", "e7e5"});
     pv_line();
-    ASSERT_EQ(ponder_move, move_code("e7e5"));
+    ASSERT_EQ(search_state.ponder_move, move_code("e7e5"));
     // A new best move whose line has no stored reply: e7e5 answers another move.
     forget_the_tree();
-    best_move = move_code("d2d4");
+    search_state.best_move = move_code("d2d4");
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv d2d4\n");
-    EXPECT_EQ(ponder_move, 0);
+    EXPECT_EQ(search_state.ponder_move, 0);
     EXPECT_EQ(output_of(print_bestmove), "bestmove d2d4 ponder NULL\n");
 }
 
 TEST(PrincipalVariation, ALineOfOneMoveKeepsTheReplyFoundToTheSameBestMove) {
     fresh_root({"e2e4", "e7e5"});
     pv_line();
-    ASSERT_EQ(ponder_move, move_code("e7e5"));
+    ASSERT_EQ(search_state.ponder_move, move_code("e7e5"));
     // The reply's entry is gone; the best move is the same.
     forget_the_tree();
     tt_clear();
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv e2e4\n");
-    EXPECT_EQ(ponder_move, move_code("e7e5"));
+    EXPECT_EQ(search_state.ponder_move, move_code("e7e5"));
     EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder e7e5\n");
     // Another best move, then the first one again: the reply went with the change.
-    best_move = move_code("d2d4");
+    search_state.best_move = move_code("d2d4");
     pv_line();
-    best_move = move_code("e2e4");
+    search_state.best_move = move_code("e2e4");
     pv_line();
-    EXPECT_EQ(ponder_move, 0);
+    EXPECT_EQ(search_state.ponder_move, 0);
     EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder NULL\n");
 }
 
 TEST(PrincipalVariation, WithoutABestMoveTheLineReadsNull) {
     fresh_root({"e2e4"});
-    best_move = 0;
+    search_state.best_move = 0;
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv NULL\n");
 }
 
@@ -164,34 +164,34 @@ TEST(PrincipalVariation, NodesPerSecondInWholeThousands) {
 
 TEST(PrincipalVariation, OnlyOneLinePastTheFirstFifthOfASecondCarriesTheCpuload) {
     fresh_root({"e2e4"});
-    cpuload_pending = true;
+    search_state.cpuload_pending = true;
     cpu_count = 1;
     EXPECT_EQ(pv_line(200000).find("cpuload"), std::string::npos) << "0.2 s is not past it";
-    EXPECT_TRUE(cpuload_pending);
+    EXPECT_TRUE(search_state.cpuload_pending);
     const std::string first = pv_line(200001);
     EXPECT_NE(first.find(" pv e2e4 cpuload "), std::string::npos) << first;
-    EXPECT_FALSE(cpuload_pending);
+    EXPECT_FALSE(search_state.cpuload_pending);
     EXPECT_EQ(pv_line(900000).find("cpuload"), std::string::npos);
 }
 
 TEST(InfoTime, MovesTheMarkOfThePreviousLine) {
     fresh_root({"e2e4"});
     cpu_count = 1;
-    last_info_time_us = 0;
+    search_state.last_info_time_us = 0;
     const std::string line = output_of([] { print_info_time(1500000); });
     EXPECT_EQ(line.rfind("info time 1500 nodes 0 nps 0 cpuload ", 0), 0u) << line;
-    EXPECT_EQ(last_info_time_us, 1500000);
+    EXPECT_EQ(search_state.last_info_time_us, 1500000);
 }
 
 TEST(Bestmove, WithAndWithoutPonderMove) {
-    best_move = move_code("e2e4");
-    ponder_move = 0;
+    search_state.best_move = move_code("e2e4");
+    search_state.ponder_move = 0;
     EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder NULL\n");
-    ponder_move = move_code("e7e5");
+    search_state.ponder_move = move_code("e7e5");
     EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder e7e5\n");
-    best_move = 0;
+    search_state.best_move = 0;
     EXPECT_EQ(output_of(print_bestmove), "bestmove NULL\n");
-    ponder_move = 0;
+    search_state.ponder_move = 0;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "board/position.h"
 #include "position_helpers.h"
-#include "search/control.h"
+#include "search/search_state.h"
 #include "uci/position_command.h"
 #include "uci/position_moves.h"
 #include "uci/setup_position.h"
@@ -116,18 +116,18 @@ TEST(MoveList, MovesAloneArePlayedOnTheCurrentPosition) {
 TEST(MoveList, NodeCountersAndPendingGainTable) {
     white_nodes = black_nodes = null_nodes = 77;
     gain_table[W_KNIGHT][5] = 9;
-    new_game_pending = false;
+    game.new_game_pending = false;
     position_command("startpos");
     EXPECT_EQ(total_nodes(), 0u);
     EXPECT_EQ(gain_table[W_KNIGHT][5], 9);
-    new_game_pending = true;
+    game.new_game_pending = true;
     white_nodes = black_nodes = null_nodes = 77;
     position_command("startpos moves g1f3 g8f6");
     // Moves outside the search are not counted.
     EXPECT_EQ(white_nodes, 0u);
     EXPECT_EQ(black_nodes + null_nodes, 0u);
     EXPECT_EQ(gain_table[W_KNIGHT][5], 0);
-    new_game_pending = false;
+    game.new_game_pending = false;
 }
 
 TEST(MoveList, LongGamesStayWithinTheStacks) {

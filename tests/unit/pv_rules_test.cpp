@@ -13,9 +13,9 @@
 #include "board/make.h"
 #include "platform/platform.h"
 #include "position_helpers.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/root.h"
+#include "search/search_state.h"
 #include "search_root.h"
 #include "uci/new_game.h"
 
@@ -126,20 +126,20 @@ class RootRules : public Sides {
         search_report = {[](int) {}, [](int) { ++seen.depth; }, [](Move, int) { ++seen.currmove; },
                          [](int64_t, Score, Score, Score) { ++seen.pv; }, [] {}};
         seen = {};
-        saved_target_ = target_us;
-        saved_start_ = search_start_us;
+        saved_target_ = limits.target_us;
+        saved_start_ = search_state.search_start_us;
     }
     void TearDown() override {
         search_report = saved_;
-        target_us = saved_target_;
-        search_start_us = saved_start_;
+        limits.target_us = saved_target_;
+        search_state.search_start_us = saved_start_;
     }
     void root_moves_of(const std::string& white_fen) {
         root(white_fen);
-        iteration_score = -MATE;
-        best_move = 0;
-        best_score = 0;
-        score_dropped = easy_move = best_changed = false;
+        search_state.iteration_score = -MATE;
+        search_state.best_move = 0;
+        search_state.best_score = 0;
+        search_state.score_dropped = search_state.easy_move = search_state.best_changed = false;
         if (black()) {
             generate_root_moves<Black>();
             finish_root_moves<Black>(0);
@@ -174,22 +174,23 @@ TEST_P(RootRules, TheScoreCountsAsDroppedWhenTheBestIsMoreThan25BelowTheLastIter
     const Case cases[] = {{-100, false}, {24, false}, {25, false}, {26, true}, {200, true}};
     for (const Case& c : cases) {
         root_moves_of(ROOK_HANGS);
-        iteration_score = v + c.last_iteration_above;
-        easy_move = true;
+        search_state.iteration_score = v + c.last_iteration_above;
+        search_state.easy_move = true;
         EXPECT_EQ(v, search(-MATE, MATE, 2));
-        EXPECT_EQ(c.dropped, score_dropped) << c.last_iteration_above;
-        EXPECT_EQ(!c.dropped, easy_move) << c.last_iteration_above << ": a drop ends the easy move";
+        EXPECT_EQ(c.dropped, search_state.score_dropped) << c.last_iteration_above;
+        EXPECT_EQ(!c.dropped, search_state.easy_move)
+            << c.last_iteration_above << ": a drop ends the easy move";
     }
 }
 
 TEST_P(RootRules, OnlyTheFirstMoveFailingLowDropsTheScore) {
     // Every move after Nxc3 fails low in its zero-window test.
     root_moves_of(ROOK_HANGS);
-    easy_move = true;
+    search_state.easy_move = true;
     search(-MATE, MATE, 4);
-    EXPECT_EQ(move("b1c3"), best_move);
-    EXPECT_FALSE(score_dropped);
-    EXPECT_TRUE(easy_move);
+    EXPECT_EQ(move("b1c3"), search_state.best_move);
+    EXPECT_FALSE(search_state.score_dropped);
+    EXPECT_TRUE(search_state.easy_move);
 }
 
 TEST_P(RootRules, ZeroWindowTestsOfRootMovesAreCutNodesFromEightHalfPliesOn) {
@@ -227,8 +228,9 @@ TEST_P(RootRules, LinesAreWrittenFromTheirDepthsOn) {
     };
     for (const Case& c : cases) {
         root_moves_of(ROOK_HANGS);
-        target_us = c.target;
-        search_start_us = now_us() - 5000000; // the 32-bit build waits 4 s for move lines
+        limits.target_us = c.target;
+        search_state.search_start_us =
+            now_us() - 5000000; // the 32-bit build waits 4 s for move lines
         seen = {};
         search(5000, 5001, c.depth);
         EXPECT_EQ(c.depth_line, seen.depth == 1) << "depth " << c.depth;
@@ -263,12 +265,13 @@ Score pretended_offset = 0;
 int searches_at_depth_14 = 0;
 void after_iteration(int a) {
     checks.push_back(a);
-    easy_at_check.push_back(easy_move);
-    score_at_check.push_back(best_score);
-    flags_at_check.push_back({iteration_score, score_dropped, best_changed});
-    if (a == 1 && mark_changed_after_first) best_changed = true;
-    if (a == 6) best_score += pretended_offset;
-    if (a == depth_limit) stop_search();
+    easy_at_check.push_back(search_state.easy_move);
+    score_at_check.push_back(search_state.best_score);
+    flags_at_check.push_back(
+        {search_state.iteration_score, search_state.score_dropped, search_state.best_changed});
+    if (a == 1 && mark_changed_after_first) search_state.best_changed = true;
+    if (a == 6) search_state.best_score += pretended_offset;
+    if (a == limits.depth_limit) stop_search();
 }
 
 class DriverRules : public testing::Test {
@@ -281,8 +284,9 @@ class DriverRules : public testing::Test {
                          },
                          [](Move, int) {}, [](int64_t, Score, Score, Score) {}, [] {}};
         helpers::output_of([] { new_game(true); });
-        hard_limit_us = target_us = easy_limit_us = stable_limit_us = INF_TIME;
-        pondering = analysis_mode = false;
+        limits.hard_limit_us = limits.target_us = limits.easy_limit_us = limits.stable_limit_us =
+            INF_TIME;
+        limits.pondering = limits.analysis_mode = false;
         pretended_offset = 0;
         mark_changed_after_first = false;
         checks.clear();
@@ -290,7 +294,7 @@ class DriverRules : public testing::Test {
     }
     void TearDown() override {
         search_report = saved_;
-        depth_limit = 255;
+        limits.depth_limit = 255;
     }
     static void search(int plies) {
         checks.clear();
@@ -298,7 +302,7 @@ class DriverRules : public testing::Test {
         score_at_check.clear();
         flags_at_check.clear();
         searches_at_depth_14 = 0;
-        depth_limit = plies;
+        limits.depth_limit = plies;
         search_go();
     }
 
@@ -336,14 +340,14 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryCondition) {
             tt_store_lower(current().hash_key, move_code("e1e2"), upper ? 1 : 30, -500);
             if (upper) tt_store_upper(current().hash_key, 30, 500);
         }
-        previous_depth = c.previous;
-        previous_search_full = c.full;
+        game.previous_depth = c.previous;
+        game.previous_search_full = c.full;
         search(2);
         EXPECT_EQ(c.instant, checks.empty()) << c.what;
         if (c.instant) {
-            EXPECT_EQ(move_code(c.move), best_move) << c.what;
+            EXPECT_EQ(move_code(c.move), search_state.best_move) << c.what;
         } else {
-            EXPECT_EQ(move_code("d1d5"), best_move) << c.what;
+            EXPECT_EQ(move_code("d1d5"), search_state.best_move) << c.what;
         }
     }
 }
@@ -419,8 +423,8 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryOtherMoveMoreThan50Worse) {
         helpers::output_of([] { new_game(true); });
         helpers::set_fen(ALL_MOVES_DRAW);
         tt_store_exact(knight, 20, score, TT_EXACT);
-        previous_depth = 22;
-        previous_search_full = true;
+        game.previous_depth = 22;
+        game.previous_search_full = true;
         search(2);
         EXPECT_EQ(score > 50, checks.empty()) << "score " << score;
         const TransEntry* e = find_entry(exclusion_key<White>(knight));
@@ -435,8 +439,8 @@ TEST_F(DriverRules, EachSearchAdvancesTheTableAgeAndRemembersItsDepth) {
         tt_age = age;
         search(3);
         EXPECT_EQ(uint8_t(age + 1), tt_age);
-        EXPECT_EQ(6, depth_reached);
-        EXPECT_EQ(6, previous_depth);
+        EXPECT_EQ(6, search_state.depth_reached);
+        EXPECT_EQ(6, game.previous_depth);
     }
 }
 

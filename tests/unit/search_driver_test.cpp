@@ -10,10 +10,10 @@
 #include "board/make.h"
 #include "board_fixture.h"
 #include "position_helpers.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/node_rules.h"
 #include "search/root.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/new_game.h"
 
@@ -29,10 +29,10 @@ bool poll_saw_no_best_move = false;
 
 void check_between_iterations(int a) {
     iterations_checked.push_back(a);
-    if (a == depth_limit) stop_search();
+    if (a == limits.depth_limit) stop_search();
 }
 void stop_at_first_poll(int) {
-    poll_saw_no_best_move = best_move == 0;
+    poll_saw_no_best_move = search_state.best_move == 0;
     stop_search();
 }
 
@@ -47,15 +47,16 @@ class Driver : public testing::Test {
         output_of_new_game();
         iterations_checked.clear();
         pv_lines = bestmove_lines = 0;
-        hard_limit_us = target_us = easy_limit_us = stable_limit_us = INF_TIME;
-        pondering = analysis_mode = false;
-        depth_limit = 255;
+        limits.hard_limit_us = limits.target_us = limits.easy_limit_us = limits.stable_limit_us =
+            INF_TIME;
+        limits.pondering = limits.analysis_mode = false;
+        limits.depth_limit = 255;
     }
     void TearDown() override {
         search_report = saved_report_;
         input_poll = saved_poll_;
-        pondering = analysis_mode = false;
-        depth_limit = 255;
+        limits.pondering = limits.analysis_mode = false;
+        limits.depth_limit = 255;
     }
     static void output_of_new_game() {
         helpers::output_of([] { new_game(true); });
@@ -66,7 +67,7 @@ class Driver : public testing::Test {
             make_move(move_code(m));
     }
     static void search(int depth_in_plies) {
-        depth_limit = depth_in_plies;
+        limits.depth_limit = depth_in_plies;
         search_go();
     }
 
@@ -81,12 +82,12 @@ TEST_F(Driver, EachIterationIsTwoHalfPliesAndTheDepthLimitEndsTheSearch) {
     game(START);
     search(1);
     EXPECT_EQ(iterations_checked, std::vector<int>({1}));
-    EXPECT_EQ(depth_reached, 2);
+    EXPECT_EQ(search_state.depth_reached, 2);
     game(START);
     search(3);
     EXPECT_EQ(iterations_checked, std::vector<int>({1, 1, 2, 3}));
-    EXPECT_EQ(depth_reached, 6);
-    EXPECT_NE(best_move, 0);
+    EXPECT_EQ(search_state.depth_reached, 6);
+    EXPECT_NE(search_state.best_move, 0);
     EXPECT_EQ(bestmove_lines, 2);
     EXPECT_EQ(ply_index(), ROOT_RECORD) << "the root sits in its fixed record";
 }
@@ -104,8 +105,8 @@ TEST_F(Driver, ARootWithoutAMoveRunsNoIteration) {
         pv_lines = bestmove_lines = 0;
         search(5);
         EXPECT_TRUE(iterations_checked.empty()) << c.fen;
-        EXPECT_EQ(best_move, 0) << c.fen;
-        EXPECT_EQ(best_score, c.score) << c.fen;
+        EXPECT_EQ(search_state.best_move, 0) << c.fen;
+        EXPECT_EQ(search_state.best_score, c.score) << c.fen;
         EXPECT_EQ(pv_lines, 0) << c.fen << ": bestmove NULL only";
         EXPECT_EQ(bestmove_lines, 1) << c.fen;
     }
@@ -118,7 +119,7 @@ TEST_F(Driver, AnalysisCountsOnlyPositionsThatHaveAlreadyRepeated) {
         uint64_t keys[9];
         for (int i = 0; i <= 8; ++i)
             keys[i] = ply_stack[i].hash_key;
-        analysis_mode = analysis;
+        limits.analysis_mode = analysis;
         search(1);
         ASSERT_EQ(key_history_top, 8);
         for (int i = 0; i <= 8; ++i) {
@@ -138,8 +139,8 @@ constexpr const char* QUEEN_HANGS = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";
 // for the root.
 void remembered(const char* move, int depth, Score score, int previous = 20) {
     tt_store_exact(move_code(move), depth, score, TT_EXACT);
-    previous_depth = previous;
-    previous_search_full = true;
+    game.previous_depth = previous;
+    game.previous_search_full = true;
 }
 
 TEST_F(Driver, TheInstantMoveNeedsItsConditionsAndASingularMove) {
@@ -163,18 +164,19 @@ TEST_F(Driver, TheInstantMoveNeedsItsConditionsAndASingularMove) {
         output_of_new_game();
         game(QUEEN_HANGS);
         remembered(c.move, c.depth, c.score, c.previous);
-        analysis_mode = c.analysis;
-        pondering = c.ponder;
+        limits.analysis_mode = c.analysis;
+        limits.pondering = c.ponder;
         iterations_checked.clear();
         search(2);
         EXPECT_EQ(iterations_checked.empty(), c.instant) << c.what;
-        EXPECT_EQ(best_move, c.instant ? move_code(c.move) : move_code("d1d5")) << c.what;
+        EXPECT_EQ(search_state.best_move, c.instant ? move_code(c.move) : move_code("d1d5"))
+            << c.what;
         if (c.instant) {
-            EXPECT_EQ(best_score, c.score) << c.what;
-            EXPECT_EQ(depth_reached, c.depth) << c.what;
+            EXPECT_EQ(search_state.best_score, c.score) << c.what;
+            EXPECT_EQ(search_state.depth_reached, c.depth) << c.what;
         }
-        EXPECT_EQ(previous_search_full, !c.instant) << c.what << ": no two in a row";
-        pondering = analysis_mode = false;
+        EXPECT_EQ(::game.previous_search_full, !c.instant) << c.what << ": no two in a row";
+        limits.pondering = limits.analysis_mode = false;
     }
 }
 
@@ -186,9 +188,9 @@ TEST_F(Driver, StoppedBeforeAnyScoreTheFirstRootMoveIsAnswered) {
     poll_saw_no_best_move = false;
     search(5);
     ASSERT_TRUE(poll_saw_no_best_move);
-    EXPECT_NE(best_move, 0);
-    EXPECT_EQ(best_move, Move(root_moves[0] & MOVE_MASK));
-    EXPECT_EQ(depth_reached, 0);
+    EXPECT_NE(search_state.best_move, 0);
+    EXPECT_EQ(search_state.best_move, Move(root_moves[0] & MOVE_MASK));
+    EXPECT_EQ(search_state.depth_reached, 0);
     EXPECT_EQ(pv_lines, 0) << "no iteration finished: no score to show";
     EXPECT_EQ(bestmove_lines, 1);
     EXPECT_EQ(ply_index(), ROOT_RECORD) << "the abandoned search is unwound";

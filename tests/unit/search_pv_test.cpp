@@ -168,9 +168,9 @@ TEST(SearchPv, OnlyAnExactEntryDeepEnoughEndsTheNode) {
 
     set_root(fen);
     tt_store_exact(mate, 4, 123, TT_EXACT);
-    analysis_mode = true;
+    limits.analysis_mode = true;
     EXPECT_EQ(MATE - 1, pv(-MATE, MATE, 4)) << "analysis searches on";
-    analysis_mode = false;
+    limits.analysis_mode = false;
 
     set_root(fen);
     tt_store_lower(current().hash_key, mate, 40, 123);

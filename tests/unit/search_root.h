@@ -15,9 +15,9 @@
 #include "board/position.h"
 #include "board_fixture.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
 #include "search/node_rules.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 
 namespace search_root {
@@ -27,7 +27,7 @@ inline void clear_search_tables() {
     reset_history_table();
     clear_eval_cache();
     clear_gain_table();
-    analysis_mode = false;
+    limits.analysis_mode = false;
 }
 
 // Moves the current record into the root record, as the driver's compaction

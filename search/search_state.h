@@ -1,0 +1,64 @@
+// The running search as the driver, the root and the time manager see it:
+// its results so far, its flags, its clocks; what one game's searches hand
+// on to the next; and the calls the search makes into the front end
+// (installed by it at start-up).
+#pragma once
+
+#include "board/types.h"
+#include "search/limits.h"
+
+struct SearchState {
+    // Results so far.
+    Move best_move = 0;
+    Score best_score = 0;
+    int depth_reached = 0; // half-plies
+    Move ponder_move = 0;
+    Move ponder_reply_to = 0; // the best move that ponder_move answers
+    Score iteration_score = 0;
+    // What the time manager weighs.
+    bool easy_move = false;     // one move stood out after the first iteration
+    bool score_dropped = false; // this iteration's best is well below the last one's
+    bool best_changed = false;  // another move became best in this iteration
+    bool extension_used = false;
+    bool searching = false;
+    // Clocks (microseconds): the limits count from clock_start_us, which
+    // ponderhit may move; the output lines from search_start_us.
+    int64_t clock_start_us = 0;
+    int64_t search_start_us = 0;
+    int64_t last_info_time_us = 0;
+    // CPU time of the process at the search start, moved by each info time line.
+    int64_t cpu_mark_us = 0;
+    bool cpuload_pending = true; // the first line after 200 ms carries cpuload
+};
+
+// The running (or last) search.
+extern SearchState search_state;
+
+// What one search of a game leaves to the next.
+struct GameMemory {
+    int previous_depth = 1000;         // the last search's depth reached
+    bool previous_search_full = false; // it ran its iterations, no instant move
+    bool new_game_pending = false;     // ucinewgame came after the last search
+    TimePeriod time_period;
+};
+extern GameMemory game;
+
+// Thrown by stop_search while searching is set, caught by the driver.
+struct SearchAbandoned {};
+
+// Abandons the running search at once; outside a search it does nothing.
+void stop_search();
+
+// Calls into the front end: the clock check and the progress lines.
+struct SearchReport {
+    // finished_depth: the iteration just finished (plies), 0 at a node poll.
+    void (*check_time)(int finished_depth);
+    void (*depth_line)(int depth_plies);
+    void (*currmove_line)(Move move, int number);
+    void (*pv_line)(int64_t elapsed_us, Score alpha, Score score, Score beta);
+    void (*bestmove_line)();
+    // Called when the iterations end by themselves; may wait for the go's
+    // stop or ponderhit (none: answer at once).
+    void (*hold_answer)() = nullptr;
+};
+extern SearchReport search_report;
