@@ -10,6 +10,7 @@
 #include "movegen/picker.h"
 #include "platform/platform.h"
 #include "search/node_rules.h"
+#include "search/report_rules.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -220,9 +221,9 @@ void search_go() {
     if (search_state.best_move == 0 && root_moves[0] != 0)
         search_state.best_move = root_moves[0] & MOVE_MASK;
     // The final line shows a finished iteration's score, never one not computed.
-    if ((is_32bit_build && search_state.depth_reached > 0) || search_state.depth_reached > 18)
-        search_report.pv_line(now_us() - search_state.search_start_us, -32767,
-                              search_state.best_score, 32767);
+    if (final_line_due(search_state.depth_reached))
+        search_report.pv_line(now_us() - search_state.search_start_us, -FINAL_LINE_WINDOW,
+                              search_state.best_score, FINAL_LINE_WINDOW);
     search_report.bestmove_line();
     timer_end_period();
 }

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "search/node_helpers.h"
 #include "search/node_rules.h"
+#include "search/report_rules.h"
 #include "search/search.h"
 #include "search/search_state.h"
 
@@ -55,27 +56,21 @@ int count_moves() {
 // clamped to alpha: the controller sees the iteration's trouble at once.
 template <Colour Us>
 void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
+    if (!pv_line_due(depth)) return;
+    const int64_t elapsed = now_us() - search_state.search_start_us;
     if constexpr (is_32bit_build) {
-        const bool due = (11 <= depth && depth <= 70 && limits.target_us > 500000) ||
-                         (19 <= depth && depth <= 70 && limits.target_us > 50000) ||
-                         (depth > 70 && limits.target_us > 30000000) || limits.analysis_mode;
-        if (!new_best || !due) return;
+        if (!new_best) return;
         const Score shown = v <= alpha ? alpha : v >= beta ? beta : v;
-        search_report.pv_line(now_us() - search_state.search_start_us, alpha, shown, beta);
+        search_report.pv_line(elapsed, alpha, shown, beta);
     } else {
-        const bool due = (depth <= 70 && limits.target_us > 500000) ||
-                         (depth > 70 && limits.target_us > 10000000);
-        if (depth >= 19 && due)
-            search_report.pv_line(now_us() - search_state.search_start_us, alpha, v, beta);
+        search_report.pv_line(elapsed, alpha, v, beta);
     }
 }
 
 template <Colour Us>
 void report_current_move(int depth, Move m, int number) {
-    if (depth <= 18) return;
-    if constexpr (is_32bit_build)
-        if (now_us() - search_state.search_start_us <= 4000000) return;
-    search_report.currmove_line(m, number);
+    if (currmove_line_due(depth, now_us() - search_state.search_start_us))
+        search_report.currmove_line(m, number);
 }
 
 // Searches one root move that has been made; returns its score, at least alpha.
@@ -162,7 +157,7 @@ Score root_search(Score alpha, Score beta, int depth) {
     const Score clamped_beta = beta < MATE ? beta : MATE;
     const Score start_alpha = alpha > -MATE ? alpha : -MATE;
     alpha = start_alpha;
-    if (9 <= depth && depth <= 70 && limits.target_us > 500000) search_report.depth_line(depth / 2);
+    if (depth_line_due(depth)) search_report.depth_line(depth / 2);
     for (ScoredMove* e = root_moves; *e != 0; ++e)
         *e &= MOVE_MASK;
     Score best = NO_SCORE;
