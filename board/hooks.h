@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// Called by White's make every 4096 White moves with 0.
+// Called by White's make with 0 whenever the count of White moves is a
+// multiple of input_poll_mask + 1: every 4096 White moves, more often under
+// a small node limit. The mask is one less than a power of two, at least 3
+// (moves made outside the search rely on a count of 2 never polling).
 using InputPoll = void (*)(int);
 extern InputPoll input_poll;
+inline constexpr uint64_t INPUT_POLL_MASK = 4095;
+extern uint64_t input_poll_mask;
 
 // Buckets that make prefetches for the position it creates.
 struct PrefetchTargets {

@@ -176,7 +176,7 @@ void make(Move move) {
     // Only White polls the input, and before anything changes, so that an
     // abandoned search never leaves half a move behind.
     if constexpr (Us == White) {
-        if ((++white_nodes & 4095) == 0) input_poll(0);
+        if ((++white_nodes & input_poll_mask) == 0) input_poll(0);
     } else {
         ++black_nodes;
     }

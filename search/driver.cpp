@@ -2,8 +2,10 @@
 // from the previous search, and the unwinding after an abandoned search.
 #include "search/driver.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "board/hooks.h"
 #include "board/make.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
@@ -71,6 +73,13 @@ RootEntry probe_root() {
     return r;
 }
 
+// A node or mate limit, searchmoves or several lines: the controller wants
+// this search's own result, never the previous one's.
+bool asks_for_analysis() {
+    return limits.node_limit != 0 || limits.mate_limit != 0 || limits.search_move_count != 0 ||
+           limits.pv_lines > 1;
+}
+
 // The move of the previous search's exact entry, played at once when every
 // other move is clearly worse.
 template <Colour Us>
@@ -79,7 +88,7 @@ bool play_instant_move(const RootEntry& r) {
         r.exact_move != r.hash_move || r.exact_move == 0 || !game.previous_search_full ||
         game.previous_depth < PREVIOUS_MIN_DEPTH || !move_is_valid<Us>(r.exact_move) ||
         r.exact_score < -INSTANT_SCORE_LIMIT || r.exact_score > INSTANT_SCORE_LIMIT ||
-        limits.analysis_mode || limits.pondering)
+        limits.analysis_mode || limits.pondering || asks_for_analysis())
         return false;
     search_state.best_score = r.exact_score;
     search_state.best_move = r.exact_move;
@@ -148,6 +157,40 @@ void compact_stack() {
     position.ply_state = &ply_stack[1];
 }
 
+// Several lines: each of the best root moves with its score, best first.
+void report_pv_lines() {
+    const int lines = std::min(limits.pv_lines, root_move_count());
+    for (int k = 0; k < lines; ++k)
+        search_report.multipv_line(k + 1, Move(root_moves[k] & MOVE_MASK), root_move_score(k));
+}
+
+// How often White's make polls: under a node limit often enough that the
+// search stops within a 256th of it (a poll every interval White moves
+// comes every two intervals or so of all nodes).
+uint64_t poll_mask_for(uint64_t node_limit) {
+    if (node_limit == 0) return INPUT_POLL_MASK;
+    uint64_t interval = 4;
+    while (interval * 2 <= node_limit / 256 && interval * 2 <= INPUT_POLL_MASK + 1)
+        interval *= 2;
+    return interval - 1;
+}
+
+// The answer comes with a line of the move it plays. Usually the last
+// iteration's line, when it is deep enough to be due; otherwise one is
+// written when no line has shown the answer yet: a search stopped before
+// an iteration finished shows the root's static score at depth 0. A root
+// without a legal move shows mate 0 (mated) or cp 0 (stalemate).
+void report_answer() {
+    const bool no_move = search_state.best_move == 0;
+    if (no_move && root_moves[0] != 0) {
+        search_state.best_move = root_moves[0] & MOVE_MASK;
+        if (search_state.depth_reached == 0) search_state.best_score = current().eval;
+    }
+    if (final_line_due(search_state.depth_reached) || !search_state.answer_shown())
+        search_report.pv_line(now_us() - search_state.search_start_us, -FINAL_LINE_WINDOW,
+                              search_state.best_score, FINAL_LINE_WINDOW);
+}
+
 void unwind_to_root() {
     while (ply_index() > 1) {
         const Move m = current().move;
@@ -172,7 +215,7 @@ void iterate() {
         search_state.score_dropped = false;
         search_state.best_changed = false;
         if (depth >= ASPIRATION_MIN_DEPTH && search_state.best_score >= -MATE_BOUND &&
-            search_state.best_score <= MATE_BOUND) {
+            search_state.best_score <= MATE_BOUND && limits.pv_lines == 1) {
             aspiration_iteration<Us>(depth);
         } else {
             root_search<Us>(-MATE, MATE, depth);
@@ -180,6 +223,7 @@ void iterate() {
                 search_state.easy_move = true;
         }
         search_state.iteration_score = search_state.best_score;
+        if (limits.pv_lines > 1) report_pv_lines();
         search_report.check_time(depth / ONE_PLY);
     }
 }
@@ -203,6 +247,8 @@ void search_go() {
     tt_next_age();
     search_state.iteration_score = -MATE;
     search_state.easy_move = false;
+    search_state.line_shown = false;
+    input_poll_mask = poll_mask_for(limits.node_limit);
     search_state.searching = true;
     try {
         if (position.white_to_move)
@@ -215,15 +261,10 @@ void search_go() {
         // Abandoned from a poll: the moves still on the stack are undone below.
     }
     search_state.searching = false;
+    input_poll_mask = INPUT_POLL_MASK;
     game.previous_depth = search_state.depth_reached;
     unwind_to_root();
-    // Stopped before the first move had a score: any legal move beats none.
-    if (search_state.best_move == 0 && root_moves[0] != 0)
-        search_state.best_move = root_moves[0] & MOVE_MASK;
-    // The final line shows a finished iteration's score, never one not computed.
-    if (final_line_due(search_state.depth_reached))
-        search_report.pv_line(now_us() - search_state.search_start_us, -FINAL_LINE_WINDOW,
-                              search_state.best_score, FINAL_LINE_WINDOW);
+    report_answer();
     search_report.bestmove_line();
     timer_end_period();
 }

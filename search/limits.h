@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 // Microseconds standing for "no time limit".
 inline constexpr int64_t INF_TIME = 0x0fffffffffffffffLL;
 // The depth limit of a go without "depth" (plies).
 inline constexpr int NO_DEPTH_LIMIT = 255;
+
+// The most root moves a position has, with room to spare, and so the most
+// moves searchmoves can name.
+inline constexpr int MAX_SEARCH_MOVES = 256;
 
 struct SearchLimits {
     int depth_limit = NO_DEPTH_LIMIT; // plies
@@ -25,6 +31,17 @@ struct SearchLimits {
     bool infinite_search = false;
     // No clock: analysis, whose repetitions and instant move differ.
     bool analysis_mode = false;
+    // Nodes (as counted by the info lines) after which the search stops;
+    // 0 for none.
+    uint64_t node_limit = 0;
+    // The search stops once it has proven a mate in this many moves or
+    // fewer; 0 for none.
+    int mate_limit = 0;
+    // The root searches only these moves (none: all).
+    Move search_moves[MAX_SEARCH_MOVES];
+    int search_move_count = 0;
+    // Root moves that get a full line each, best first (MultiPV).
+    int pv_lines = 1;
 };
 
 // The limits of the current (or last) go.

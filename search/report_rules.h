@@ -55,6 +55,16 @@ inline bool currmove_line_due(int depth, int64_t thinking_us) {
     return !is_32bit_build || thinking_us > CURRMOVE_DELAY_US_32;
 }
 
+// Scores beyond this are shown as mates.
+inline constexpr Score MATE_SHOWN = 28976;
+// The moves to the mate a score announces: positive when the side to move
+// mates, negative when it is mated, 0 for no mate (or mate on the board).
+inline int mate_in_moves(Score score) {
+    if (score > MATE_SHOWN) return (MATE + 1 - score) / 2;
+    if (score < -MATE_SHOWN) return (-score - MATE) / 2;
+    return 0;
+}
+
 // The final line's window: wider than any score, so that it shows no bound.
 inline constexpr Score FINAL_LINE_WINDOW = 32767;
 

@@ -3,6 +3,8 @@
 // re-sorted by the scores it obtained.
 #include "search/root.h"
 
+#include <algorithm>
+
 #include "board/bitops.h"
 #include "board/make.h"
 #include "board/position.h"
@@ -41,6 +43,34 @@ void insertion_sort_descending(ScoredMove* list, int n, ScoredMove mask) {
             list[j] = list[j - 1];
         list[j] = entry;
     }
+}
+
+bool is_search_move(Move m) {
+    for (int i = 0; i < limits.search_move_count; ++i)
+        if ((limits.search_moves[i] & MOVE_MASK) == m) return true;
+    return false;
+}
+
+// searchmoves: of the n legal moves only those named stay, unless it names
+// none of them. Returns the count kept.
+int keep_search_moves(int n) {
+    if (limits.search_move_count == 0) return n;
+    int kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (is_search_move(root_moves[i])) root_moves[kept++] = root_moves[i];
+    if (kept == 0) return n;
+    return kept;
+}
+
+// The k-th best score of the first n root moves of this iteration, or
+// -MATE while there are fewer than k.
+Score kth_root_score(int n, int k) {
+    if (n < k) return -MATE;
+    Score top[ROOT_MOVES_CAPACITY];
+    for (int i = 0; i < n; ++i)
+        top[i] = Score(root_moves[i] >> 16) - ROOT_SCORE_BIAS;
+    std::nth_element(top, top + k - 1, top + n, [](Score a, Score b) { return a > b; });
+    return top[k - 1];
 }
 
 int count_moves() {
@@ -131,6 +161,7 @@ bool finish_root_moves(Move hash_move) {
         unmake<Us>(m);
         if (legal) root_moves[n++] = m;
     }
+    n = keep_search_moves(n);
     root_moves[n] = 0;
     for (int i = 0; i < n; ++i) {
         const Move m = root_moves[i];
@@ -156,6 +187,7 @@ Score root_search(Score alpha, Score beta, int depth) {
     // alpha the iteration started with as its score.
     const Score clamped_beta = beta < MATE ? beta : MATE;
     const Score start_alpha = alpha > -MATE ? alpha : -MATE;
+    const int lines = limits.pv_lines;
     alpha = start_alpha;
     if (depth_line_due(depth)) search_report.depth_line(depth / 2);
     for (ScoredMove* e = root_moves; *e != 0; ++e)
@@ -164,12 +196,17 @@ Score root_search(Score alpha, Score beta, int depth) {
     int i = 0;
     for (ScoredMove* e = root_moves; *e != 0; ++e) {
         const Move m = *e & MOVE_MASK;
+        // With several lines each of the first moves gets a full window, and
+        // a later one must beat the last of the lines so far.
+        const bool first = lines == 1 ? best == NO_SCORE : i < lines;
+        const Score move_alpha =
+            lines == 1 ? alpha : std::max(start_alpha, kth_root_score(i, lines));
         make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
         report_current_move<Us>(depth, m, i + 1);
-        const Score v = search_root_move<Us>(alpha, clamped_beta, depth, best == NO_SCORE);
+        const Score v = search_root_move<Us>(move_alpha, clamped_beta, depth, first);
         unmake<Us>(m);
-        *e |= uint32_t((v > alpha ? v : start_alpha) + 0x8000) << 16;
+        *e |= uint32_t((v > move_alpha ? v : start_alpha) + ROOT_SCORE_BIAS) << 16;
         if (v > best) {
             best = v;
             if (v > alpha) {
@@ -179,7 +216,7 @@ Score root_search(Score alpha, Score beta, int depth) {
                 search_state.score_dropped = v < search_state.iteration_score - SCORE_DROP_MARGIN;
                 if (search_state.score_dropped) search_state.easy_move = false;
             }
-            report_line<Us>(depth, alpha, v, clamped_beta, i == 0 || v > alpha);
+            if (lines == 1) report_line<Us>(depth, alpha, v, clamped_beta, i == 0 || v > alpha);
         }
         if (v > alpha) {
             alpha = v;
@@ -195,6 +232,8 @@ Score root_search(Score alpha, Score beta, int depth) {
     search_state.depth_reached = depth;
     return best;
 }
+
+Score root_move_score(int index) { return Score(root_moves[index] >> 16) - ROOT_SCORE_BIAS; }
 
 template void generate_root_moves<White>();
 template void generate_root_moves<Black>();

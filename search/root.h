@@ -7,6 +7,7 @@
 // Legal root moves ended by 0: the move in bits 0..14, an ordering key and,
 // after each iteration, the score biased by 0x8000 in the high half.
 inline constexpr int ROOT_MOVES_CAPACITY = 256;
+inline constexpr Score ROOT_SCORE_BIAS = 0x8000;
 extern ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
 // Generates the root moves of the evaluated root position.
@@ -21,6 +22,11 @@ bool finish_root_moves(Move hash_move);
 
 int root_move_count();
 
-// One iteration; NO_SCORE when there is no move.
+// The score the iteration gave the root move at index (after its sort: the
+// best first).
+Score root_move_score(int index);
+
+// One iteration; NO_SCORE when there is no move. With limits.pv_lines above
+// one, that many moves get exact scores.
 template <Colour Us>
 Score root_search(Score alpha, Score beta, int depth);

@@ -29,6 +29,16 @@ struct SearchState {
     // CPU time of the process at the search start, moved by each info time line.
     int64_t cpu_mark_us = 0;
     bool cpuload_pending = true; // the first line after 200 ms carries cpuload
+    // The answer as the last full line of the best move showed it.
+    bool line_shown = false;
+    Move shown_move = 0;
+    int shown_depth = 0;
+    Score shown_score = 0;
+
+    bool answer_shown() const {
+        return line_shown && shown_move == best_move && shown_depth == depth_reached &&
+               shown_score == best_score;
+    }
 };
 
 // The running (or last) search.
@@ -60,5 +70,7 @@ struct SearchReport {
     // Called when the iterations end by themselves; may wait for the go's
     // stop or ponderhit (none: answer at once).
     void (*hold_answer)() = nullptr;
+    // Line number (from 1) of several: a root move, its score and its line.
+    void (*multipv_line)(int number, Move move, Score score) = nullptr;
 };
 extern SearchReport search_report;

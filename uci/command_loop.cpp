@@ -14,6 +14,23 @@
 namespace {
 
 char line_buffer[LINE_BUFFER_SIZE];
+bool input_over = false;
+
+// A search whose limits cannot be relied on to end it: it waits for stop.
+bool waits_for_stop() {
+    return limits.pondering || limits.infinite_search ||
+           (limits.depth_limit == NO_DEPTH_LIMIT && limits.hard_limit_us == INF_TIME &&
+            limits.node_limit == 0);
+}
+
+// No more commands will come. Outside a search the process ends as at quit;
+// a search with a limit runs to it and answers, one that would wait for stop
+// ends as stop would. The command loop's next read ends the process.
+void end_of_input() {
+    if (!search_state.searching) std::exit(0);
+    input_over = true;
+    if (waits_for_stop()) stop_search();
+}
 
 bool starts_with(std::string_view line, std::string_view word) {
     return line.substr(0, word.size()) == word;
@@ -27,9 +44,14 @@ bool starts_with(std::string_view line, std::string_view word) {
 }
 
 void read_command() {
-    if (read_line(line_buffer) < 0) std::exit(0);
+    if (read_line(line_buffer) < 0) {
+        end_of_input();
+        return;
+    }
     dispatch_command(line_buffer);
 }
+
+bool input_ended() { return input_over; }
 
 // The tests run one after another, each after the previous handler.
 void dispatch_command(const char* text) {

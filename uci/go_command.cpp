@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/search_state.h"
+#include "uci/move_text.h"
 #include "uci/options.h"
 #include "uci/setup_position.h"
 #include "uci/text.h"
@@ -20,8 +21,30 @@ namespace {
 constexpr int64_t CLOCK_LIMIT_MS = INT64_C(1) << 40;
 constexpr int MOVES_TO_GO_LIMIT = 4096;
 
+// Longer mates than this are beyond every score the search gives.
+constexpr int MATE_LIMIT_MOVES = 1000;
+
 int64_t read_ms(std::string_view word) {
     return std::clamp<int64_t>(parse_integer(word), -CLOCK_LIMIT_MS, CLOCK_LIMIT_MS) * 1000;
+}
+
+bool takes_value(std::string_view word) {
+    return word == "depth" || word == "movetime" || word == "wtime" || word == "btime" ||
+           word == "winc" || word == "binc" || word == "movestogo" || word == "nodes" ||
+           word == "mate";
+}
+
+bool is_go_word(std::string_view word) {
+    return takes_value(word) || word == "ponder" || word == "infinite" || word == "searchmoves";
+}
+
+// The moves of searchmoves: every word up to the next word of the command.
+void read_search_move_words(WordReader& words, GoWords& w) {
+    while (!words.at_end() && !is_go_word(words.peek())) {
+        const std::string_view word = words.next();
+        if (w.search_move_word_count < MAX_SEARCH_MOVES)
+            w.search_move_words[w.search_move_word_count++] = word;
+    }
 }
 
 } // namespace
@@ -40,12 +63,18 @@ GoWords read_go_words(std::string_view line, bool ponder_enabled_now) {
             w.infinite = true;
             continue;
         }
-        const bool takes_value = word == "depth" || word == "movetime" || word == "wtime" ||
-                                 word == "btime" || word == "winc" || word == "binc" ||
-                                 word == "movestogo";
-        if (!takes_value) continue;
+        if (word == "searchmoves") {
+            read_search_move_words(words, w);
+            continue;
+        }
+        if (!takes_value(word)) continue;
         const std::string_view value = words.next();
-        if (word == "depth") {
+        if (word == "nodes") {
+            // A count beyond any search is still a limit; a negative one is none.
+            w.node_limit = uint64_t(std::max<int64_t>(parse_integer(value), 0));
+        } else if (word == "mate") {
+            w.mate_limit = int(std::clamp<int64_t>(parse_integer(value), 0, MATE_LIMIT_MOVES));
+        } else if (word == "depth") {
             // A depth beyond the last iteration is still a limit: it is kept
             // (saturated, not folded onto 255, which means "no limit").
             const int64_t n = parse_integer(value);
@@ -91,6 +120,13 @@ void parse_go(std::string_view line) {
     limits.stable_limit_us = plan.stable_limit_us;
     limits.time_ratio = plan.time_ratio;
     limits.analysis_mode = plan.analysis_mode;
+    limits.node_limit = words.node_limit;
+    limits.mate_limit = words.mate_limit;
+    limits.search_move_count = 0;
+    for (int i = 0; i < words.search_move_word_count; ++i)
+        if (const Move m = move_from_text(words.search_move_words[i]))
+            limits.search_moves[limits.search_move_count++] = m;
+    limits.pv_lines = multipv;
     search_state.extension_used = false;
     search_state.cpuload_pending = true;
     search_state.last_info_time_us = 0;

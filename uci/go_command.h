@@ -15,6 +15,11 @@ struct GoWords {
     int moves_to_go = 0;
     bool ponder = false;
     bool infinite = false;
+    uint64_t node_limit = 0; // nodes: 0 when absent
+    int mate_limit = 0;      // mate in this many moves: 0 when absent
+    // The words after searchmoves, up to the next word of the command.
+    std::string_view search_move_words[MAX_SEARCH_MOVES];
+    int search_move_word_count = 0;
 };
 
 GoWords read_go_words(std::string_view line, bool ponder_enabled);

@@ -13,10 +13,12 @@ void new_game(bool clear) {
     key_history_top = 0;
     // White to move, all castling rights, no en passant square, clock 0.
     parse_fen(START_FEN);
-    if (clear || is_32bit_build) {
-        tt_clear();
-        clear_eval_cache();
-        clear_gain_table();
-        reset_history_table();
-    }
+    if (clear || is_32bit_build) clear_tables();
+}
+
+void clear_tables() {
+    tt_clear();
+    clear_eval_cache();
+    clear_gain_table();
+    reset_history_table();
 }

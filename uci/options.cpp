@@ -1,13 +1,18 @@
 #include "uci/options.h"
 
+#include <string>
+
 #include "platform/platform.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "uci/new_game.h"
 #include "uci/text.h"
+#include "uci/time_manager.h"
 
 bool ponder_enabled = false;
 int ponderhit_policy = PONDERHIT_UNSET;
 int cpu_count = 0;
+int multipv = 1;
 
 namespace {
 
@@ -25,9 +30,33 @@ void set_ponderhit_policy(std::string_view value) {
     if (value == "Always") ponderhit_policy = ALWAYS;
 }
 
+// A spin option's value within its bounds; out of bounds (or no number)
+// leaves the option as it is.
+bool read_spin(std::string_view value, int64_t min, int64_t max, int64_t& out) {
+    const int64_t v = parse_integer(value, INT64_C(1) << 40);
+    if (v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+void set_multipv(std::string_view value) {
+    int64_t v;
+    if (read_spin(value, MULTIPV_MIN, MULTIPV_MAX, v)) multipv = int(v);
+}
+
+void set_move_overhead(std::string_view value) {
+    int64_t ms;
+    if (read_spin(value, MOVE_OVERHEAD_MIN_MS, MOVE_OVERHEAD_MAX_MS, ms))
+        move_overhead_us = ms * 1000;
+}
+
 void set_hash(std::string_view value) {
     int64_t mb = parse_integer(value, INT64_C(1) << 40);
-    if (mb >= HASH_MIN_MB && mb <= HASH_MAX_MB) set_hash_size(int(mb));
+    if (mb < HASH_MIN_MB || mb > HASH_MAX_MB) return;
+    set_hash_size(int(mb));
+    // The new table is in memory before the controller's next go can start
+    // a clock.
+    tt_commit();
 }
 
 } // namespace
@@ -49,10 +78,15 @@ void handle_uci() {
     }
     write_line("option name Hash type spin default 128 min 4 max 16384");
     write_line("option name Ponder type check default false");
-    // Both builds understand this option; only the 32-bit one announces it.
-    if constexpr (is_32bit_build)
-        write_line("option name Move on Ponderhit type combo var Never var Sometimes var Always "
-                   "default Sometimes");
+    write_line("option name Move on Ponderhit type combo var Never var Sometimes var Always "
+               "default Sometimes");
+    write_line("option name Move Overhead type spin default " +
+               std::to_string(MOVE_RESERVE_US / 1000) + " min " +
+               std::to_string(MOVE_OVERHEAD_MIN_MS) + " max " +
+               std::to_string(MOVE_OVERHEAD_MAX_MS));
+    write_line("option name MultiPV type spin default 1 min " + std::to_string(MULTIPV_MIN) +
+               " max " + std::to_string(MULTIPV_MAX));
+    write_line("option name Clear Hash type button");
     write_line("uciok");
 }
 
@@ -60,6 +94,11 @@ void handle_setoption(std::string_view line) {
     stop_search();
     size_t name_at = line.find("name ");
     size_t value_at = line.find("value ");
+    // A button has a name and no value.
+    if (name_at != line.npos && value_at == line.npos) {
+        if (trim_blanks(line.substr(name_at + 5)) == "Clear Hash") clear_tables();
+        return;
+    }
     if (name_at == line.npos || value_at == line.npos || value_at <= name_at) return;
     // The name ends one character before "value ", where the blank normally is.
     size_t name_start = name_at + 5;
@@ -70,6 +109,8 @@ void handle_setoption(std::string_view line) {
     if (name == "Ponder") set_ponder(value);
     if (name == "Move on Ponderhit") set_ponderhit_policy(value);
     if (name == "Hash") set_hash(value);
+    if (name == "MultiPV") set_multipv(value);
+    if (name == "Move Overhead") set_move_overhead(value);
 }
 
 void apply_ponderhit_policy() {

@@ -11,6 +11,11 @@ enum PonderhitPolicy : int { PONDERHIT_UNSET = 0, NEVER = 1, SOMETIMES = 2, ALWA
 extern bool ponder_enabled;
 extern int ponderhit_policy;
 extern int cpu_count;
+// Root moves with a line of their own (MultiPV).
+extern int multipv;
+inline constexpr int MULTIPV_MIN = 1, MULTIPV_MAX = 256;
+// What the controller's side costs per move (Move Overhead), milliseconds.
+inline constexpr int MOVE_OVERHEAD_MIN_MS = 0, MOVE_OVERHEAD_MAX_MS = 5000;
 
 // Processors of the machine, read at start-up and again by every uci command.
 void read_cpu_count();

@@ -11,6 +11,7 @@
 #include "eval/evaluate.h"
 #include "movegen/picker.h"
 #include "platform/platform.h"
+#include "search/report_rules.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/tt.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int MAX_PV_MOVES = 250;
+// The first line after this much thinking carries the cpuload.
+constexpr int64_t CPULOAD_DELAY_US = 200000;
 
 std::string text_of(Move move) {
     char buffer[MOVE_TEXT_SIZE];
@@ -55,26 +58,27 @@ uint16_t pv_table_move(uint64_t key) {
     return 0;
 }
 
-// Walks the stored principal variation from the root, sets ponder_move to
-// its second move and puts the root back as it was. A line of one move
-// keeps the reply an earlier line found to the same best move; a reply to
-// another move is dropped.
-std::string principal_variation() {
-    if (search_state.ponder_reply_to != search_state.best_move)
+// Walks the stored principal variation from the root, starting with first,
+// and puts the root back as it was. For the best move it also sets
+// ponder_move to the line's second move: a line of one move keeps the reply
+// an earlier line found to the same best move; a reply to another move is
+// dropped.
+std::string principal_variation(Move first) {
+    const bool answer = first == search_state.best_move;
+    if (answer && search_state.ponder_reply_to != search_state.best_move)
         search_state.ponder_move = search_state.ponder_reply_to = 0;
-    if (search_state.best_move == 0) return "NULL";
     uint64_t visited[MAX_PV_MOVES + 1];
     int seen = 0;
     visited[seen++] = current().hash_key;
-    std::string text = text_of(search_state.best_move);
+    std::string text = text_of(first);
     Move moves[MAX_PV_MOVES];
     int made = 0;
-    Move next = search_state.best_move;
+    Move next = first;
     // The walk needs a record and a key slot per move; it stops short of the ends.
     while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top < KEY_HISTORY_SIZE - 2) {
         make_move(next);
         moves[made++] = next;
-        if (made == 2) {
+        if (made == 2 && answer) {
             search_state.ponder_move = next;
             search_state.ponder_reply_to = search_state.best_move;
         }
@@ -95,14 +99,44 @@ std::string principal_variation() {
     return text;
 }
 
+// One full line: "info", the line number when there are several, depth,
+// seldepth, score and bound, time, nodes, nps, the moves (none for a root
+// without moves), and once per search the cpuload.
+void write_search_line(const std::string& number, int64_t elapsed_us, Score score,
+                       const char* bound, Move first) {
+    const uint64_t nodes = total_nodes();
+    const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
+    const int seldepth = selective_depth();
+    char head[256];
+    std::snprintf(head, sizeof head,
+                  "info %sdepth %d seldepth %d score %s %s time %" PRIu64 " nodes %" PRIu64
+                  " nps %" PRIu64,
+                  number.c_str(), search_state.depth_reached / 2, seldepth,
+                  score_text(score).c_str(), bound, ms, nodes, nodes_per_second(nodes, ms));
+    std::string line = head;
+    if (first != 0) line += " pv " + principal_variation(first);
+    if (first == search_state.best_move) {
+        search_state.line_shown = true;
+        search_state.shown_move = first;
+        search_state.shown_depth = search_state.depth_reached;
+        search_state.shown_score = score;
+    }
+    if (search_state.cpuload_pending && elapsed_us > CPULOAD_DELAY_US) {
+        char load[32];
+        std::snprintf(load, sizeof load, " cpuload %u",
+                      cpuload(cpu_time_us() - search_state.cpu_mark_us, elapsed_us));
+        line += load;
+        search_state.cpuload_pending = false;
+    }
+    write_line(line);
+}
+
 } // namespace
 
 std::string score_text(Score score) {
     char buffer[24];
-    if (score > 28976)
-        std::snprintf(buffer, sizeof buffer, "mate %d", (30001 - score) / 2);
-    else if (score < -28976)
-        std::snprintf(buffer, sizeof buffer, "mate %d", (-score - 30000) / 2);
+    if (score > MATE_SHOWN || score < -MATE_SHOWN)
+        std::snprintf(buffer, sizeof buffer, "mate %d", mate_in_moves(score));
     else
         std::snprintf(buffer, sizeof buffer, "cp %d", score);
     return buffer;
@@ -128,25 +162,13 @@ void print_currmove_line(Move move, int number) {
 }
 
 void print_pv_info(int64_t elapsed_us, Score alpha, Score score, Score beta) {
-    const uint64_t nodes = total_nodes();
-    const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
-    const int seldepth = selective_depth();
-    const std::string pv = principal_variation();
-    char head[256];
-    std::snprintf(head, sizeof head,
-                  "info depth %d seldepth %d score %s %s time %" PRIu64 " nodes %" PRIu64
-                  " nps %" PRIu64 " pv ",
-                  search_state.depth_reached / 2, seldepth, score_text(score).c_str(),
-                  bound_text(alpha, score, beta), ms, nodes, nodes_per_second(nodes, ms));
-    std::string line = head + pv;
-    if (search_state.cpuload_pending && elapsed_us > 200000) {
-        char load[32];
-        std::snprintf(load, sizeof load, " cpuload %u",
-                      cpuload(cpu_time_us() - search_state.cpu_mark_us, elapsed_us));
-        line += load;
-        search_state.cpuload_pending = false;
-    }
-    write_line(line);
+    write_search_line("", elapsed_us, score, bound_text(alpha, score, beta),
+                      search_state.best_move);
+}
+
+void print_multipv_line(int number, Move move, Score score) {
+    write_search_line("multipv " + std::to_string(number) + " ",
+                      now_us() - search_state.search_start_us, score, "", move);
 }
 
 void print_info_time(int64_t elapsed_us) {
@@ -174,7 +196,7 @@ void print_bestmove() {
 }
 
 void install_search_report() {
-    search_report = {check_time,    print_depth_line, print_currmove_line,
-                     print_pv_info, print_bestmove,   hold_answer};
+    search_report = {check_time,     print_depth_line, print_currmove_line, print_pv_info,
+                     print_bestmove, hold_answer,      print_multipv_line};
     input_poll = check_time;
 }

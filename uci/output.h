@@ -12,6 +12,8 @@ const char* bound_text(Score alpha, Score score, Score beta);
 void print_depth_line(int depth_plies);
 void print_currmove_line(Move move, int number);
 void print_pv_info(int64_t elapsed_us, Score alpha, Score score, Score beta);
+// One of several lines (MultiPV): its number from 1, its root move and score.
+void print_multipv_line(int number, Move move, Score score);
 void print_info_time(int64_t elapsed_us);
 void print_bestmove();
 

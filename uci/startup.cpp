@@ -30,8 +30,10 @@ void init_tables() {
     // Each step may rely on the ones before it; keep one line per step.
     // 1. pawn hash
     init_pawn_hash();
-    // 2. transposition table
+    // 2. transposition table, its memory committed before any command can
+    //    start a clock
     set_hash_size(128);
+    tt_commit();
     // 3. history
     reset_history_table();
     // 4. capture ordering

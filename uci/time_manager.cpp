@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/position.h"
 #include "platform/platform.h"
+#include "search/report_rules.h"
 #include "search/search_state.h"
 #include "uci/command_loop.h"
 #include "uci/output.h"
+
+int64_t move_overhead_us = MOVE_RESERVE_US;
 
 namespace {
 
@@ -101,10 +105,11 @@ Limits plan_sudden_death(int64_t usable, int64_t inc, int64_t base, int ponder_b
 // real cost, so that a short clock settles well above the reserve. Below
 // nothing, the search stops at its first check, after the first iteration.
 int64_t clock_cap(int64_t time, int64_t inc, int mtg) {
-    const int64_t spendable = time - MOVE_RESERVE_US;
+    const int64_t reserve = move_overhead_us;
+    const int64_t spendable = time - reserve;
     const int64_t cap = mtg > 0 ? std::min(spendable, spendable + (mtg - 1) * (inc - QUICK_MOVE_US))
-                                : std::min(spendable, spendable / 2 + inc - MOVE_RESERVE_US);
-    return std::max(cap, -MOVE_RESERVE_US);
+                                : std::min(spendable, spendable / 2 + inc - reserve);
+    return std::max(cap, -reserve);
 }
 
 // The clock check.
@@ -143,11 +148,16 @@ TimePlan plan_time(const GoWords& words, int side, int ponder_bonus, bool new_pe
                    TimePeriod& period) {
     TimePlan plan;
     plan.hard_limit_us = words.movetime_hard_us;
+    // A larger overhead than the usual reserve is kept from movetime as well.
+    if (plan.hard_limit_us != INF_TIME && move_overhead_us > MOVE_RESERVE_US)
+        plan.hard_limit_us =
+            std::max<int64_t>(plan.hard_limit_us - (move_overhead_us - MOVE_RESERVE_US), 0);
     plan.target_us = plan.easy_limit_us = plan.stable_limit_us = INF_TIME;
     const int64_t time = words.time_us[side];
     if (time == INF_TIME) {
         plan.analysis_mode = is_32bit_build || (plan.hard_limit_us == INF_TIME &&
-                                                words.depth_limit == NO_DEPTH_LIMIT);
+                                                words.depth_limit == NO_DEPTH_LIMIT &&
+                                                words.node_limit == 0 && words.mate_limit == 0);
         return plan;
     }
     const int64_t usable = std::max<int64_t>(std::max(scale(time, 9, 10), time - 500000), 0);
@@ -190,6 +200,13 @@ ClockVerdict clock_verdict(int finished_depth, int64_t elapsed, int64_t since_st
     return v;
 }
 
+bool search_limit_reached(int finished_depth) {
+    if (limits.node_limit != 0 && total_nodes() >= limits.node_limit) return true;
+    if (finished_depth <= 0 || limits.mate_limit == 0) return false;
+    const int moves = mate_in_moves(search_state.best_score);
+    return moves > 0 && moves <= limits.mate_limit;
+}
+
 void check_time(int finished_depth) {
     if (!search_state.searching) return;
     const int64_t now = now_us();
@@ -197,8 +214,14 @@ void check_time(int finished_depth) {
     const ClockVerdict v =
         clock_verdict(finished_depth, now - search_state.clock_start_us, since_start);
     if (v.info_time) print_info_time(since_start);
-    if (v.stop) stop_search();
-    while (input_waiting())
+    if (v.stop || search_limit_reached(finished_depth)) {
+        // A ponder search answers only after ponderhit or stop: until then it
+        // rests at its limit.
+        while (limits.pondering)
+            read_command();
+        stop_search();
+    }
+    while (!input_ended() && input_waiting())
         read_command();
 }
 

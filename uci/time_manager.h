@@ -16,6 +16,11 @@
 // after the limit. A move never leaves the side less than this on its clock,
 // where running out loses the game.
 inline constexpr int64_t MOVE_RESERVE_US = 50000;
+// The reserve as the controller sets it (Move Overhead): what the network
+// or a slow GUI costs per move. Under movetime the answer keeps the
+// difference from MOVE_RESERVE_US too.
+extern int64_t move_overhead_us;
+
 // Under movetime the answer is due by the time asked for: a few answers in a
 // thousand may come a little after it.
 inline constexpr int64_t MOVETIME_RESERVE_US = 30000;
@@ -54,7 +59,11 @@ struct ClockVerdict {
 // one extension when it allows one.
 ClockVerdict clock_verdict(int finished_depth, int64_t elapsed_us, int64_t since_start_us);
 
-// The check itself: stops the search by the verdict, writes the info time
+// The go's other limits: its nodes searched, or (after an iteration) its
+// mate proven.
+bool search_limit_reached(int finished_depth);
+
+// The check itself: stops the search by the verdict or the other limits, writes the info time
 // line, and reads the input waiting.
 void check_time(int finished_depth);
 
