@@ -27,3 +27,16 @@ void large_free(void* block, size_t bytes);
 // Only a hint: a large page is committed whole as soon as one byte of it is
 // touched, so it pays for tables that are used densely.
 void advise_large_pages(void* start, size_t bytes);
+
+// Brings a block's pages into memory without changing what it holds, so that
+// the first searches take no page faults on it: in the background where the
+// system can fault pages in for us (the caller may use the block meanwhile),
+// and false where it cannot (the caller then commits by writing). Another
+// call, or large_free of the block, first waits for the one running.
+bool commit_pages_in_background(void* start, size_t bytes);
+// Waits until the pages of the last background commit are in.
+void wait_for_commit();
+// The last background commit has finished (or none was started).
+bool commit_finished();
+// Holds the background commit while a search runs, and lets it go on.
+void pause_commit(bool pause);

@@ -1,12 +1,28 @@
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "platform/memory.h"
 
 namespace {
 
 size_t round_up(size_t bytes) { return (bytes + LARGE_PAGE_BYTES - 1) & ~(LARGE_PAGE_BYTES - 1); }
+
+// Linux 5.14 and later fault pages in on request, writably, leaving those
+// already present as they are.
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+
+// Never destroyed: the process may end (quit) while it still runs.
+std::thread* committer = nullptr;
+std::atomic<bool> committing{false};
+std::atomic<bool> commit_paused{false};
+std::atomic<bool> abandon_commit{false};
 
 } // namespace
 
@@ -27,7 +43,50 @@ void* large_alloc(size_t bytes) {
 }
 
 void large_free(void* block, size_t bytes) {
+    // The block may be the one still coming in: its pages are not needed.
+    abandon_commit = true;
+    wait_for_commit();
+    abandon_commit = false;
     if (block) munmap(block, round_up(bytes));
+}
+
+bool commit_pages_in_background(void* start, size_t bytes) {
+    wait_for_commit();
+    // A request the system does not know fails at once, committing nothing.
+    const size_t probe = bytes < LARGE_PAGE_BYTES ? bytes : LARGE_PAGE_BYTES;
+    if (madvise(start, probe, MADV_POPULATE_WRITE) != 0) return false;
+    char* rest = static_cast<char*>(start) + probe;
+    const size_t rest_bytes = bytes - probe;
+    if (rest_bytes > 0) {
+        committing = true;
+        committer = new std::thread([rest, rest_bytes] {
+            // A large page at a time, and none while a search runs: faulting
+            // pages in slows every other fault of the process.
+            for (size_t done = 0; done < rest_bytes && !abandon_commit;) {
+                if (commit_paused) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                const size_t chunk = std::min(LARGE_PAGE_BYTES, rest_bytes - done);
+                madvise(rest + done, chunk, MADV_POPULATE_WRITE);
+                done += chunk;
+            }
+            committing = false;
+        });
+    }
+    return true;
+}
+
+void pause_commit(bool pause) { commit_paused = pause; }
+
+bool commit_finished() { return !committing; }
+
+void wait_for_commit() {
+    if (!committer) return;
+    commit_paused = false;
+    committer->join();
+    delete committer;
+    committer = nullptr;
 }
 
 void advise_large_pages(void* start, size_t bytes) {

@@ -14,3 +14,9 @@ void large_free(void* block, size_t) {
 }
 
 void advise_large_pages(void*, size_t) {}
+
+// Windows commits a page on its first write; the caller writes.
+bool commit_pages_in_background(void*, size_t) { return false; }
+void wait_for_commit() {}
+bool commit_finished() { return true; }
+void pause_commit(bool) {}

@@ -244,6 +244,8 @@ void search_go() {
     root_moves[0] = 0;
     rebuild_key_history();
     compact_stack();
+    tt_take_resized(false);
+    tt_pause_commit(true);
     tt_next_age();
     search_state.iteration_score = -MATE;
     search_state.easy_move = false;
@@ -261,6 +263,7 @@ void search_go() {
         // Abandoned from a poll: the moves still on the stack are undone below.
     }
     search_state.searching = false;
+    tt_pause_commit(false);
     input_poll_mask = INPUT_POLL_MASK;
     game.previous_depth = search_state.depth_reached;
     unwind_to_root();

@@ -37,16 +37,20 @@ void zero_in_place() {
 
 // The block comes zeroed from the system, aligned to a large page: sizing
 // writes no zeros, and memory is committed only as the search touches it.
-bool take_table(uint64_t entries) {
-    void* block = large_alloc(table_bytes(entries));
-    if (!block) return false;
-    if (dense_table(entries)) advise_large_pages(block, table_bytes(entries));
-    trans_table = static_cast<TransEntry*>(block);
+void install_table(TransEntry* block, uint64_t entries) {
+    trans_table = block;
     table_entries = entries;
     table_pristine = true;
     tt_mask = entries - TT_BUCKET;
     prefetch_targets.trans_table = reinterpret_cast<const unsigned char*>(trans_table);
     prefetch_targets.trans_mask = tt_mask;
+}
+
+bool take_table(uint64_t entries) {
+    void* block = large_alloc(table_bytes(entries));
+    if (!block) return false;
+    if (dense_table(entries)) advise_large_pages(block, table_bytes(entries));
+    install_table(static_cast<TransEntry*>(block), entries);
     return true;
 }
 
@@ -118,6 +122,10 @@ uint8_t deeper_bound(const TransEntry& e) {
 
 } // namespace
 
+namespace {
+void drop_pending();
+} // namespace
+
 uint64_t tt_entry_count(uint64_t mb, uint64_t addressable_bytes) {
     int b = 63;
     if (mb == 0) mb = 1;
@@ -132,6 +140,7 @@ uint64_t tt_entry_count(uint64_t mb, uint64_t addressable_bytes) {
 
 int set_hash_size(int mb) {
     const uint64_t entries = tt_entry_count(mb < 1 ? 1 : uint64_t(mb));
+    drop_pending();
     free_table();
     take_largest_table(entries);
     std::memset(pv_table, 0, sizeof pv_table);
@@ -158,8 +167,60 @@ void tt_clear() {
 
 void tt_commit() {
     if (!table_pristine || !dense_table(table_entries)) return;
-    zero_in_place();
+    if (!commit_pages_in_background(trans_table, table_bytes(table_entries))) zero_in_place();
     table_pristine = false;
+}
+
+void tt_wait_for_commit() { wait_for_commit(); }
+
+namespace {
+
+// A table of the new size whose pages are still coming in; the searches use
+// the old one until then.
+struct PendingTable {
+    TransEntry* block = nullptr;
+    uint64_t entries = 0;
+} pending;
+
+void drop_pending() {
+    if (!pending.block) return;
+    large_free(pending.block, table_bytes(pending.entries));
+    pending = {};
+}
+
+} // namespace
+
+void tt_resize(int mb) {
+    drop_pending();
+    const uint64_t entries = tt_entry_count(mb < 1 ? 1 : uint64_t(mb));
+    // A sparse table, or a system that cannot commit in the background:
+    // resized at once, committed by writing.
+    void* block = dense_table(entries) ? large_alloc(table_bytes(entries)) : nullptr;
+    if (block) advise_large_pages(block, table_bytes(entries));
+    if (!block || !commit_pages_in_background(block, table_bytes(entries))) {
+        if (block) large_free(block, table_bytes(entries));
+        set_hash_size(mb);
+        tt_commit();
+        return;
+    }
+    pending = {static_cast<TransEntry*>(block), entries};
+}
+
+void tt_pause_commit(bool pause) { pause_commit(pause); }
+
+void tt_take_resized(bool wait) {
+    if (!pending.block) return;
+    if (wait)
+        wait_for_commit();
+    else if (!commit_finished())
+        return;
+    free_table();
+    const PendingTable fresh = pending;
+    pending = {};
+    install_table(fresh.block, fresh.entries);
+    table_pristine = false;
+    std::memset(pv_table, 0, sizeof pv_table);
+    tt_age = 0;
 }
 
 void tt_next_age() {

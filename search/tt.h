@@ -62,7 +62,20 @@ void tt_next_age();
 // milliseconds to fault in, and a search touches most of the table's pages
 // within its first nodes, long before it next looks at the clock: committed
 // while the engine is idle, they cost the first search of a game nothing.
+// Where the system can, the pages come in the background and the table may
+// be used meanwhile.
 void tt_commit();
+// Waits for the pages of a commit running in the background.
+void tt_wait_for_commit();
+
+// The Hash option: a dense table of the new size is brought into memory in
+// the background while the searches keep the old one; tt_take_resized puts
+// it in place once its pages are in (at once with wait). Otherwise the
+// table is resized and committed at once.
+void tt_resize(int mb);
+void tt_take_resized(bool wait);
+// A search runs (true) or has ended: the background commit waits meanwhile.
+void tt_pause_commit(bool pause);
 
 inline TransEntry* tt_bucket(uint64_t key) { return trans_table + size_t(key & tt_mask); }
 inline uint32_t tt_lock(uint64_t key) { return uint32_t(key >> 32); }

@@ -62,7 +62,11 @@ void dispatch_command(const char* text) {
     if (line == "isready") {
         // Ready means ready to search at full speed: a fresh table's memory
         // is committed now, while no clock runs.
-        if (!search_state.searching) tt_commit();
+        if (!search_state.searching) {
+            tt_take_resized(true);
+            tt_commit();
+            tt_wait_for_commit();
+        }
         write_line("readyok");
     }
     if (line == "ucinewgame") {

@@ -53,10 +53,9 @@ void set_move_overhead(std::string_view value) {
 void set_hash(std::string_view value) {
     int64_t mb = parse_integer(value, INT64_C(1) << 40);
     if (mb < HASH_MIN_MB || mb > HASH_MAX_MB) return;
-    set_hash_size(int(mb));
-    // The new table is in memory before the controller's next go can start
-    // a clock.
-    tt_commit();
+    // The new table comes into memory while the engine waits for the
+    // controller's next command; a search started before that keeps the old.
+    tt_resize(int(mb));
 }
 
 } // namespace
