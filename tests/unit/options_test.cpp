@@ -86,6 +86,7 @@ TEST_F(OptionsTest, HashSizeWithinItsRangeOnly) {
     for (const Case& c : cases) {
         set_hash_size(128);
         handle_setoption(std::string("setoption name Hash value ") + c.value);
+        tt_take_resized(true);
         EXPECT_EQ(table_entries(), c.megabytes * ENTRIES_PER_MB) << c.value;
     }
     set_hash_size(128);
