@@ -59,6 +59,7 @@ configure() {
 }
 
 mkdir -p "$build"
+build=$(cd "$build" && pwd)
 stamp=$build/profile-guided.fingerprint
 wanted=$(fingerprint)
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
