@@ -34,19 +34,31 @@ echo "wrote $table"
 # The table is compiled into the unit tests.
 cmake --build "$build" -j "$jobs" --target unit_tests64 unit_tests32 >/dev/null || exit 1
 
-failed=0
+failed=""
 for bits in 64 32; do
     echo "== unit tests of the $bits-bit build"
-    "$build/unit_tests$bits" --gtest_brief=1 | grep -E '^\[  FAILED  \] [A-Za-z_]+\.[A-Za-z_]+$' || true
-    [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
+    # One line per failing case: "[  FAILED  ] Suite.Case (0 ms)".
+    output=$("$build/unit_tests$bits" --gtest_brief=1 2>&1)
+    status=$?
+    cases=$(printf '%s\n' "$output" | sed -nE 's/^\[  FAILED  \] ([^ ]+) \(.*/  \1/p')
+    if [ $status -ne 0 ] && [ -z "$cases" ]; then
+        cases="  unit_tests$bits ended with status $status: run it for its log"
+    fi
+    [ -z "$cases" ] || printf '%s\n' "$cases"
+    failed+=$cases
 done
 
 if command -v git >/dev/null && git -C "$source_dir" rev-parse >/dev/null 2>&1; then
     git -C "$source_dir" diff --stat -- tests/bench tests/unit/piece_pass_expected.inc
 fi
 echo "the line for the commit message: Bench: ${totals[0]} ${totals[1]}"
-if [ $failed -ne 0 ]; then
-    echo "The cases above still fail. PiecePassTable: bring piece_pass_model.h to the new" \
-        "rule and run make references again; the others hold worked examples: correct them by hand."
-    exit 1
-fi
+[ -z "$failed" ] && exit 0
+echo "The cases above still fail:"
+case "$failed" in
+*PiecePassTable.*)
+    echo "  PiecePassTable: bring the model, tests/unit/piece_pass_model.h, to the new rule" \
+        "and run make references again;"
+    ;;
+esac
+echo "  every other case holds worked examples of the rule: correct its values by hand."
+exit 1
