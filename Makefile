@@ -126,7 +126,9 @@ fuzz:
 
 # The two programs and the manual page under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
-install: all
+install:
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quendrel64 quendrel32
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The release archive dist/quendrel-VERSION.tar.gz (and .zip): the Linux

@@ -12,7 +12,7 @@ command_pid=$!
 (
     minutes=0
     while kill -0 "$command_pid" 2>/dev/null; do
-        sleep 5
+        sleep 1
         now=$(date +%s)
         if [ $(((now - started) / 60)) -gt $minutes ] && kill -0 "$command_pid" 2>/dev/null; then
             minutes=$(((now - started) / 60))
