@@ -4,13 +4,19 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 RELEASE_BUILD ?= build-release
 
-.PHONY: all run test packages test-release test-sanitize release bench fuzz format clean install dist
+.PHONY: all run test packages test-release test-sanitize release bench soak references fuzz \
+	format clean install dist
+
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: all
+# Only the engine it starts.
+run:
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quendrel64
 	./$(BUILD)/quendrel64
 
 # Every test twice: on the release programs, then on a build with the
@@ -32,46 +38,52 @@ test-sanitize:
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
-# Speed and the slow checks, for each build: the search bench (its node total
-# is the build's signature), the deep perft counts, the evaluation speed and a
-# long run of the protocol fuzz test; then the self-play match. Stops at the
-# first failure.
-FUZZ_LINES ?= 20000
-
+# Speed, for each release build: the search bench (its node total is the
+# build's signature), the deep perft counts and the evaluation speed. A few
+# minutes; stops at the first failure.
 bench: release
 	@set -e; for bits in 64 32; do \
 	  tool=./$(RELEASE_BUILD)/quendrel$$bits-tool; \
-	  echo "== quendrel$$bits bench"; \
+	  echo "== quendrel$$bits: bench 11"; \
 	    tests/bench/check_bench.sh $$tool tests/bench/bench$$bits-depth11.txt 11; \
-	  echo "== quendrel$$bits perft-suite"; $$tool perft-suite; \
-	  echo "== quendrel$$bits evalspeed"; $$tool evalspeed; \
-	  echo "== quendrel$$bits fuzz ($(FUZZ_LINES) lines)"; \
+	  echo "== quendrel$$bits: perft-suite"; $$tool perft-suite; \
+	  echo "== quendrel$$bits: evalspeed"; $$tool evalspeed; \
+	done
+
+# The long runs, for each release build: the protocol fuzz test with many
+# more lines than make test sends (about 8 minutes each), then the self-play
+# matches. Half an hour or more; stops at the first failure.
+FUZZ_LINES ?= 20000
+
+soak: release
+	@set -e; for bits in 64 32; do \
+	  echo "== quendrel$$bits: protocol fuzz, $(FUZZ_LINES) lines"; \
 	  QUENDREL_FUZZ_LINES=$(FUZZ_LINES) QUENDREL_ENGINE=./$(RELEASE_BUILD)/quendrel$$bits \
-	    QUENDREL_TOOL=$$tool QUENDREL_BITS=$$bits \
-	    ./$(RELEASE_BUILD)/protocol_tests --gtest_filter='Fuzz*'; \
+	    QUENDREL_TOOL=./$(RELEASE_BUILD)/quendrel$$bits-tool QUENDREL_BITS=$$bits \
+	    tools/heartbeat.sh "fuzz quendrel$$bits" \
+	    ./$(RELEASE_BUILD)/protocol_tests --gtest_brief=1 --gtest_filter='Fuzz*'; \
 	done
 	$(MAKE) --no-print-directory selfplay-on SELFPLAY_BUILD=$(RELEASE_BUILD)
 
+# Every reference file that a deliberate change of play moves, rewritten
+# from the programs of $(BUILD); then the unit tests, listing the cases that
+# still fail (their expected values are edited by hand).
+references: all
+	@test -x $(BUILD)/unit_tests64 || { echo "make references needs GoogleTest: $$(tools/ensure-packages.sh --line)"; exit 1; }
+	tools/update-references.sh $(BUILD) $(JOBS)
+
 # The programs to hand out, in $(RELEASE_BUILD) under the usual names: built
 # with instrumentation, trained on the bench of both variants, then rebuilt
-# from that profile with link-time optimisation. The search stays the same
-# search: the bench signature of the trained programs is checked at the end.
+# from that profile with link-time optimisation (tools/profile-guided-build.sh;
+# nothing is rebuilt while the sources stay the same).
 RELEASE_PROGRAMS := quendrel64 quendrel32 quendrel64-tool quendrel32-tool protocol_tests
 TRAIN_DEPTH ?= 9
 
 RELEASE_CMAKE_FLAGS ?=
 
 release:
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUENDREL_PGO=generate \
-	  $(RELEASE_CMAKE_FLAGS) >/dev/null
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target quendrel64-tool quendrel32-tool
-	find $(RELEASE_BUILD) -name '*.gcda' -delete
-	./$(RELEASE_BUILD)/quendrel64-tool bench $(TRAIN_DEPTH) >/dev/null
-	./$(RELEASE_BUILD)/quendrel32-tool bench $(TRAIN_DEPTH) >/dev/null
-	cmake -S . -B $(RELEASE_BUILD) -DQUENDREL_PGO=use >/dev/null
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target $(RELEASE_PROGRAMS)
-	@for bits in 64 32; do tests/bench/check_bench.sh ./$(RELEASE_BUILD)/quendrel$$bits-tool \
-	  tests/bench/bench$$bits-depth9.txt 9; done
+	tools/profile-guided-build.sh $(RELEASE_BUILD) $(JOBS) $(TRAIN_DEPTH) \
+	  "quendrel64-tool quendrel32-tool" "$(RELEASE_PROGRAMS)" $(RELEASE_CMAKE_FLAGS)
 
 # Engine against engine at fast clocks, refereed by chess.js (needs Node.js;
 # the first run installs the pinned chess.js from the npm registry): the
@@ -114,7 +126,9 @@ fuzz:
 
 # The two programs and the manual page under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
-install: all
+install:
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quendrel64 quendrel32
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The release archive dist/quendrel-VERSION.tar.gz (and .zip): the Linux
@@ -125,6 +139,8 @@ DIST_BUILD ?= build-dist
 WINDOWS_BUILD ?= build-windows
 WINDOWS ?= yes
 MINGW := x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix
+HAVE_MINGW = (for c in $(MINGW); do command -v $$c >/dev/null || exit 1; done)
+MINGW_HINT = $$(tools/ensure-packages.sh --line windows)
 dist:
 	$(MAKE) --no-print-directory release RELEASE_BUILD=$(DIST_BUILD) \
 	  RELEASE_CMAKE_FLAGS=-DCMAKE_EXE_LINKER_FLAGS=-static \
@@ -132,29 +148,31 @@ dist:
 	@if [ "$(WINDOWS)" = no ]; then \
 	  echo "make dist: WINDOWS=no, so the archive has no Windows executables"; \
 	  tools/make-dist.sh $(DIST_BUILD) "" dist; \
-	elif (for c in $(MINGW); do command -v $$c >/dev/null || exit 1; done); then \
+	elif $(HAVE_MINGW); then \
 	  $(MAKE) --no-print-directory windows && tools/make-dist.sh $(DIST_BUILD) $(WINDOWS_BUILD) dist; \
 	else \
 	  echo "make dist: no mingw-w64 cross compilers ($(MINGW)), so the archive has no Windows executables;"; \
-	  echo "  to add them: apt-get install g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix"; \
+	  echo "  to add them: $(MINGW_HINT)"; \
 	  tools/make-dist.sh $(DIST_BUILD) "" dist; \
 	fi
 
 # The Windows console programs, cross-built with Debian's mingw-w64 into
 # $(WINDOWS_BUILD)/: quendrel64.exe, quendrel32.exe and their tools. Each word
 # size has its own build tree below it. Where wine is installed they are
-# profile-guided like make release, trained under wine.
-MINGW_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+# profile-guided like make release, trained under wine, and rebuilt only when
+# their sources change.
 .PHONY: windows test-windows
 
 windows:
-	@command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v i686-w64-mingw32-g++-posix >/dev/null || \
-	  { echo "make windows needs Debian's mingw-w64: apt-get install $(MINGW_PACKAGES)"; exit 1; }
+	@$(HAVE_MINGW) || { echo "make windows needs Debian's mingw-w64: $(MINGW_HINT)"; exit 1; }
 	tools/windows-programs.sh $(WINDOWS_BUILD) $(JOBS) $(TRAIN_DEPTH)
 
 # The protocol tests, the tool's tests and the bench signature against the
-# four executables under wine (it installs nothing; it says what is missing).
-test-windows: all windows
+# four executables under wine (it installs nothing; it says what is missing),
+# refereed by the Linux tools and protocol_tests of $(BUILD).
+test-windows: windows
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target windows_test_referees
 	tests/windows/run_tests.sh $(BUILD) $(WINDOWS_BUILD)
 
 format:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Packs the release archive: quendrel-VERSION/ with the README, the manual
-# page, linux/quendrel64 and linux/quendrel32 and, when a Windows build
+# Packs the release archive: quendrel-VERSION/ with the README of the
+# programs' users (docs/release-readme.md), the manual page, linux/quendrel64 and linux/quendrel32 and, when a Windows build
 # folder is given, windows/quendrel64.exe and windows/quendrel32.exe.
 # VERSION is the second word of the 64-bit engine's banner.
 # Usage: tools/make-dist.sh LINUX_BUILD WINDOWS_BUILD|"" OUTPUT_DIR
@@ -21,7 +21,8 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 root=$stage/$name
 mkdir -p "$root/linux"
-cp "$source_dir/README.md" "$source_dir/docs/quendrel.6" "$root/"
+cp "$source_dir/docs/release-readme.md" "$root/README.md"
+cp "$source_dir/docs/quendrel.6" "$root/"
 cp "$linux_build/quendrel64" "$linux_build/quendrel32" "$root/linux/"
 strip "$root/linux/quendrel64" "$root/linux/quendrel32"
 if [ -n "$windows_build" ]; then

@@ -4,10 +4,10 @@
 #
 #   windows-programs.sh WINDOWS_BUILD JOBS TRAIN_DEPTH
 #
-# With wine they are built the way make release builds the Linux programs:
-# instrumented, trained on the tool's bench under wine, rebuilt from that
-# profile with link-time optimisation, and their bench signature checked.
-# Without wine they are built plainly, and it says so.
+# With wine they are built the way make release builds the Linux programs
+# (tools/profile-guided-build.sh, trained under wine), and left as they are
+# while their sources do not change. Without wine they are built plainly, and
+# it says so.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 windows=$1 jobs=$2 train_depth=$3
@@ -23,28 +23,19 @@ else
     start_wine_session "$windows"
 fi
 
-configure() {
-    cmake -S "$source_dir" -B "$1" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw$2.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DQUENDREL_PGO="$3" >/dev/null
-}
-
 for bits in 64 32; do
     build="$windows/mingw$bits"
-    tool="$build/quendrel$bits-tool.exe"
+    programs="quendrel$bits quendrel$bits-tool"
+    # The launcher of the tests is 32-bit, so that wine runs it directly.
+    [ $bits = 64 ] || programs+=" launcher"
+    toolchain=-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw$bits.cmake"
     if [ -z "$missing" ]; then
-        configure "$build" $bits generate
-        cmake --build "$build" -j "$jobs" --target "quendrel$bits-tool"
-        find "$build" -name '*.gcda' -delete
-        (cd "$build" && wine "$tool" bench "$train_depth" </dev/null >/dev/null)
-        configure "$build" $bits use
+        QUENDREL_RUNNER=wine "$source_dir/tools/profile-guided-build.sh" "$build" "$jobs" \
+            "$train_depth" "quendrel$bits-tool" "$programs" "$toolchain"
     else
-        configure "$build" $bits ""
+        cmake -S "$source_dir" -B "$build" --no-warn-unused-cli "$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DQUENDREL_PGO= >/dev/null
+        cmake --build "$build" -j "$jobs"
     fi
-    cmake --build "$build" -j "$jobs"
-    if [ -z "$missing" ]; then
-        write_wine_wrapper "$tool" "$build/wine-tool"
-        "$source_dir/tests/bench/check_bench.sh" "$build/wine-tool" \
-            "$source_dir/tests/bench/bench$bits-depth9.txt" 9
-    fi
-    cp "$build/quendrel$bits.exe" "$tool" "$windows/"
+    cp "$build/quendrel$bits.exe" "$build/quendrel$bits-tool.exe" "$windows/"
 done

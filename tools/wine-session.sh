@@ -12,7 +12,8 @@ wine_missing() {
     printf '%s' "$missing"
 }
 
-WINE_INSTALL_LINE="dpkg --add-architecture i386 && apt-get update && apt-get install -y wine wine64 wine32:i386"
+WINE_INSTALL_LINE="tools/ensure-packages.sh windows (as root), which runs: $(
+    "$(dirname "${BASH_SOURCE[0]}")/ensure-packages.sh" --line windows)"
 
 start_wine_session() {
     # No dialogs for the .NET and HTML runtimes the prefix lacks.
@@ -29,10 +30,4 @@ start_wine_session() {
         echo "creating the wine prefix $WINEPREFIX"
         wineboot -i </dev/null >/dev/null 2>&1 || true
     fi
-}
-
-# A script at PATH that runs the Windows program EXE under wine.
-write_wine_wrapper() {
-    printf '#!/bin/sh\nexec wine "%s" "$@" </dev/null\n' "$1" >"$2"
-    chmod +x "$2"
 }

@@ -6,12 +6,16 @@
 #   check_bench.sh TOOL REFERENCE DEPTH --update
 #                                             rewrite the reference
 #
-# A difference is a change of behaviour: update the reference in the same
-# commit, say why, and put "Bench: N" (the depth-11 total) in its message.
+# When QUENDREL_RUNNER is set, the tool runs through it (wine for a Windows
+# tool). A difference is a change of behaviour: make references rewrites every
+# reference, and the commit that moves them says why and carries the line
+# "Bench: N64 N32" (the depth-11 totals of the 64-bit and the 32-bit build).
 set -euo pipefail
 tool=$1 reference=$2 depth=$3
+runner=()
+[ -z "${QUENDREL_RUNNER:-}" ] || read -r -a runner <<<"$QUENDREL_RUNNER"
 # The last line carries speed and time; only its node total is the signature.
-raw=$("$tool" bench "$depth" | tr -d '\r')
+raw=$("${runner[@]}" "$tool" bench "$depth" </dev/null | tr -d '\r')
 actual=$(printf '%s\n' "$raw" | sed -E 's/^(nodes [0-9]+) nps .*/\1/')
 if [ "${4:-}" = "--update" ]; then
     printf '%s\n' "$actual" >"$reference"

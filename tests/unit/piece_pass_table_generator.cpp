@@ -1,5 +1,7 @@
 // Writes tests/unit/piece_pass_expected.inc from the model of
-// piece_pass_model.h. Not a test: run it by hand when the table must change,
+// piece_pass_model.h. Not a test: `make references` runs it (with the other
+// references a change of play moves) after the model has been brought to the
+// new rule by hand; alone it is
 //   QUENDREL_PIECE_TABLE=tests/unit/piece_pass_expected.inc build/unit_tests64
 //     --gtest_also_run_disabled_tests --gtest_filter=PiecePassTable.DISABLED_Regenerate
 // (one command line)

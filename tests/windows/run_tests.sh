@@ -16,15 +16,14 @@ windows=$(cd "$2" && pwd)
 source "$source_dir/tools/wine-session.sh"
 missing=$(wine_missing)
 if [ -n "$missing" ]; then
-    echo "make test-windows needs wine (missing:$missing). As root:"
-    echo "  $WINE_INSTALL_LINE"
+    echo "make test-windows needs wine (missing:$missing): $WINE_INSTALL_LINE"
     exit 1
 fi
 for program in "$linux/protocol_tests" "$linux/quendrel64-tool" "$linux/quendrel32-tool" \
     "$windows"/quendrel{64,32}{,-tool}.exe "$windows/mingw32/launcher.exe"; do
     [ -e "$program" ] || {
-        echo "missing $program: make all builds the Linux programs and protocol_tests" \
-            "(with GoogleTest, libgtest-dev), make windows the .exe files" >&2
+        echo "missing $program: make test-windows builds the Linux programs and protocol_tests" \
+            "(with GoogleTest, libgtest-dev) and the .exe files" >&2
         exit 1
     }
 done
@@ -69,10 +68,8 @@ for bits in 64 32; do
         QUENDREL_ENGINE="$windows/quendrel$bits.exe" QUENDREL_BITS=$bits QUENDREL_SANITIZED=0
 
     echo "== quendrel$bits-tool.exe: bench signature"
-    wrapper="$windows/mingw$bits/wine-tool"
-    write_wine_wrapper "$windows/quendrel$bits-tool.exe" "$wrapper"
-    if "$source_dir/tests/bench/check_bench.sh" "$wrapper" \
-        "$source_dir/tests/bench/bench$bits-depth9.txt" 9; then
+    if QUENDREL_RUNNER=wine "$source_dir/tests/bench/check_bench.sh" \
+        "$windows/quendrel$bits-tool.exe" "$source_dir/tests/bench/bench$bits-depth9.txt" 9; then
         passed_tests=$((passed_tests + 1))
     else
         failed=1
