@@ -2,18 +2,12 @@
 // play, the walk over it and then every evasion, and the phase extension.
 #pragma once
 
-#include <algorithm>
-
 #include "board/side.h"
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
-#include "search/node_helpers.h"
 #include "search/node_rules.h"
-#include "search/nonpv_node.h"
-#include "search/search.h"
-#include "search/tt.h"
 
 // An evasion into a position with much material left (EVASION_PHASE) is
 // searched half a ply deeper.

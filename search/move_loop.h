@@ -20,20 +20,37 @@
 // (counted but not searched) or dropped (neither, as if it were illegal).
 enum class Child { Searched, Pruned, Dropped };
 
-// What the loop asks of a node:
+// What the loop asks of a node; ZeroWindowNode answers the first four for
+// most nodes.
 //   beta, depth                the window (beta - 1, beta) and the depth
-//   EVAL_MARGIN                the lazy window of the child's evaluation
 //   KEEPS_HISTORY              quiet moves update the history and killers
 //   CUTOFF_RAISES_BEST         a move cuts off only when it also beats the best
 //                              score so far (which may start above beta)
-//   next()                     the next move with its ordering bits, 0 at the end
 //   excludes(m)                the exclusion search's move, skipped uncounted
+//   EVAL_MARGIN                the lazy window of the child's evaluation
+//   next()                     the next move with its ordering bits, 0 at the end
 //   prunes_before_make(sm, count)
 //   search_child(m, count, v)  after make: the Child, and v when searched
 //   store_cutoff(m, v)         the store of a fail high
 //   finish(best, count)        the result when no move reached beta
 // count is the number of moves handled so far: searched, pruned or skipped
 // by the reverse-move rule; best starts where the node says.
+struct ZeroWindowNode {
+    Score beta;
+    int depth;
+    static constexpr bool KEEPS_HISTORY = true;
+    static constexpr bool CUTOFF_RAISES_BEST = false;
+    bool excludes(Move) const { return false; }
+};
+
+// A node out of check, whose moves come from the picker.
+template <Colour Us>
+struct PickerNode : ZeroWindowNode {
+    MovePicker picker; // left uninitialised: the node starts it before its loop
+    PickerNode(Score b, int d) : ZeroWindowNode{b, d} {}
+    ScoredMove next() { return next_move<Us>(picker); }
+};
+
 template <Colour Us, class Node>
 Score search_moves(Node& node, Score best, int count) {
     const Score beta = node.beta;

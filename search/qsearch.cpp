@@ -7,7 +7,6 @@
 // deeper, gives quiet moves of large positional gain a chance, and stores
 // exact results.
 #include "board/bitops.h"
-#include "eval/material.h"
 #include "movegen/capture_order.h"
 #include "movegen/captures.h"
 #include "movegen/checks.h"
@@ -15,11 +14,8 @@
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
-#include "search/node_helpers.h"
-#include "search/node_rules.h"
 #include "search/qsearch_probe.h"
 #include "search/search.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -92,6 +88,31 @@ bool capture_first(ScoredMove sm, uint32_t hash_move) {
            (!Pv && (Side<Us>::discoverers(current()) & bit(move_from(m)))) || see<Us>(m);
 }
 
+// The captures of targets, best first; true when one fails high. The full
+// window keeps those that lose material in the consumed front of the list,
+// in the order they were put aside, and tries them last from
+// PV_BAD_CAPTURES_MIN_QDEPTH up.
+template <Colour Us, bool Pv>
+bool capture_stage(QuiescenceNode<Pv>& node, ScoredMove* list, Bitboard targets, uint32_t hash_move,
+                   int qdepth) {
+    ScoredMove* end = generate_captures<Us>(list, targets);
+    raise_hash_move(list, end, hash_move, HASH_CAPTURE_FIRST);
+    ScoredMove* deferred_end = list;
+    for (ScoredMove* next = list; next < end; ++next) {
+        const ScoredMove sm = select_best(next, end);
+        const Move m = Move(sm & MOVE_MASK);
+        if (!capture_first<Us, Pv>(sm, hash_move)) {
+            if (Pv) *deferred_end++ = m;
+            continue;
+        }
+        if (search_move<Us, Pv>(node, m, qdepth - 1)) return true;
+    }
+    if (Pv && qdepth >= PV_BAD_CAPTURES_MIN_QDEPTH)
+        for (ScoredMove* p = list; p < deferred_end; ++p)
+            if (search_move<Us, Pv>(node, Move(*p), qdepth - 1)) return true;
+    return false;
+}
+
 // Quiet moves that gained a lot before and keep the static score above
 // alpha; they are searched without giving check.
 template <Colour Us>
@@ -134,30 +155,14 @@ Score quiescence(Score alpha, Score beta, int qdepth) {
         node.best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
-    ScoredMove* end = generate_captures<Us>(list, targets);
-    raise_hash_move(list, end, probe.hash_move, HASH_CAPTURE_FIRST);
-    // The full window keeps the captures that lose material in the consumed
-    // front of the list, in the order they were put aside.
-    ScoredMove* deferred_end = list;
-    for (ScoredMove* next = list; next < end; ++next) {
-        const ScoredMove sm = select_best(next, end);
-        const Move m = Move(sm & MOVE_MASK);
-        if (!capture_first<Us, Pv>(sm, probe.hash_move)) {
-            if (Pv) *deferred_end++ = m;
-            continue;
-        }
-        if (search_move<Us, Pv>(node, m, qdepth - 1)) return node.best;
-    }
-    if (Pv && qdepth >= PV_BAD_CAPTURES_MIN_QDEPTH)
-        for (ScoredMove* p = list; p < deferred_end; ++p)
-            if (search_move<Us, Pv>(node, Move(*p), qdepth - 1)) return node.best;
+    if (capture_stage<Us, Pv>(node, list, targets, probe.hash_move, qdepth)) return node.best;
 
     // Quiet checks, only in the first plies and when the score is close.
     if (qdepth < rules.checks_min_qdepth ||
         s.eval < node.bound() - check_stage_margin(qdepth + rules.check_stage_offset))
         return node.finish();
-    end = generate_checks<Us>(list, targets);
-    for (ScoredMove* p = list; p < end; ++p)
+    const ScoredMove* end = generate_checks<Us>(list, targets);
+    for (const ScoredMove* p = list; p < end; ++p)
         if (search_move<Us, Pv>(node, Move(*p & MOVE_MASK), qdepth - 1)) return node.best;
 
     if constexpr (Pv)

@@ -44,15 +44,13 @@ int evasion_reduction(int depth, int count) {
 
 // A node in check, as the move loop sees it.
 template <Colour Us, NodeKind K>
-struct CheckNode {
+struct CheckNode : ZeroWindowNode {
     static constexpr Score EVAL_MARGIN = child_eval_margin<K>;
     static constexpr bool KEEPS_HISTORY = false;
     // The shallow node's best starts at the mate score here, which a beta at
     // mate distance may lie below: only a score above it cuts off.
     static constexpr bool CUTOFF_RAISES_BEST = K == NodeKind::Low;
 
-    Score beta;
-    int depth;
     uint64_t key;
     Move skipped;
     Move hash_move;
@@ -63,7 +61,7 @@ struct CheckNode {
     EvasionWalk<Us> walk;
 
     CheckNode(Score b, int d, uint64_t k, uint32_t excluded, Move hash)
-        : beta(b), depth(d), key(k), skipped(Move(excluded & MOVE_MASK)), hash_move(hash),
+        : ZeroWindowNode{b, d}, key(k), skipped(Move(excluded & MOVE_MASK)), hash_move(hash),
           walk(hash, K == NodeKind::Low) {}
 
     ScoredMove next() { return walk.next(); }

@@ -6,16 +6,11 @@
 #include "board/bitops.h"
 #include "board/make.h"
 #include "movegen/capture_order.h"
-#include "movegen/ordering.h"
 #include "movegen/picker.h"
 #include "movegen/see.h"
 #include "search/move_loop.h"
-#include "search/node_helpers.h"
 #include "search/node_kind.h"
-#include "search/node_rules.h"
 #include "search/nonpv_node.h"
-#include "search/search.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -84,20 +79,12 @@ bool gain_prune(ScoredMove sm, Score beta, int depth, int count) {
 
 // The shallow node, as the move loop sees it.
 template <Colour Us>
-struct LowNode {
+struct LowNode : PickerNode<Us> {
     static constexpr Score EVAL_MARGIN = LOW_EVAL_MARGIN;
-    static constexpr bool KEEPS_HISTORY = true;
-    static constexpr bool CUTOFF_RAISES_BEST = false;
-
-    Score beta;
-    int depth;
+    using PickerNode<Us>::beta, PickerNode<Us>::depth, PickerNode<Us>::picker;
     uint32_t hash_move;
-    MovePicker picker; // left uninitialised: start_low_picker sets what it reads
 
-    LowNode(Score b, int d, uint32_t hash) : beta(b), depth(d), hash_move(hash) {}
-
-    ScoredMove next() { return next_move<Us>(picker); }
-    bool excludes(Move) const { return false; }
+    LowNode(Score b, int d, uint32_t hash) : PickerNode<Us>(b, d), hash_move(hash) {}
 
     // Gain pruning, and exchange pruning of what is not worth a make.
     bool prunes_before_make(ScoredMove sm, int count) const {

@@ -6,17 +6,12 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/make.h"
-#include "movegen/ordering.h"
 #include "movegen/picker.h"
 #include "movegen/see.h"
 #include "search/move_loop.h"
-#include "search/node_helpers.h"
 #include "search/node_kind.h"
-#include "search/node_rules.h"
 #include "search/nonpv_node.h"
-#include "search/search.h"
 #include "search/singular.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -115,25 +110,20 @@ int reduced_depth(int depth, int ext, int count) {
 
 // A deep node out of check, as the move loop sees it.
 template <Colour Us, NodeKind K>
-struct DeepNode {
+struct DeepNode : PickerNode<Us> {
     static constexpr bool Cut = K == NodeKind::Cut;
     static constexpr Score EVAL_MARGIN = child_eval_margin<K>;
-    static constexpr bool KEEPS_HISTORY = true;
-    static constexpr bool CUTOFF_RAISES_BEST = false;
-
-    Score beta;
-    int depth;
+    using PickerNode<Us>::beta, PickerNode<Us>::depth, PickerNode<Us>::picker;
     uint64_t key;
     Move skipped;
     uint32_t hash_move = 0;
     int singular = 0;
     Bitboard discoverers = 0;
-    MovePicker picker; // left uninitialised: start_picker sets what it reads
 
     DeepNode(Score b, int d, uint32_t excluded)
-        : beta(b), depth(d), key(node_key<Us, K>(excluded)), skipped(Move(excluded & MOVE_MASK)) {}
+        : PickerNode<Us>(b, d), key(node_key<Us, K>(excluded)),
+          skipped(Move(excluded & MOVE_MASK)) {}
 
-    ScoredMove next() { return next_move<Us>(picker); }
     bool excludes(Move m) const { return K == NodeKind::Exclude && m == skipped; }
 
     // Gain pruning and exchange pruning of quiet moves.

@@ -3,10 +3,14 @@
 // alpha by a zero-window search. Only these nodes store exact values.
 #include "eval/evaluate.h"
 #include "movegen/evasions.h"
+#include "movegen/ordering.h"
 #include "search/check_node.h"
 #include "search/control.h"
+#include "search/node_helpers.h"
+#include "search/nonpv_node.h"
 #include "search/search.h"
 #include "search/singular.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -140,11 +144,73 @@ Score zero_window_test(Score beta, int depth, bool in_check) {
     return in_check ? search_cut_check<Them>(beta, depth) : search_cut<Them>(beta, depth);
 }
 
+// The moves of a PV node: the window, narrowing as they raise alpha, and
+// the best score and move so far.
+template <Colour Us>
+struct PvMoves {
+    Score alpha, beta;
+    int depth, in_check;
+    Score best = NO_SCORE;
+    Move best_move = 0;
+    bool best_is_quiet = false;
+
+    // Plays m and searches it: the hash move and a move into the quiescence
+    // search with the full window, any other first by a zero-window test.
+    // True when it fails high.
+    bool search_move(Move m, bool is_hash, int hash_extension) {
+        constexpr Colour Them = Side<Us>::them;
+        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) return false;
+        const bool child_in_check = gives_check<Us>();
+        const bool quiet = is_quiet(m, current().captured);
+        int ext = move_extension<Us>(m, in_check, child_in_check);
+        if (is_hash) ext = std::max(ext, hash_extension);
+        const int new_depth = depth + ext - ONE_PLY;
+        Score v;
+        if (is_hash || new_depth <= QSEARCH_DEPTH) {
+            v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
+        } else {
+            v = -zero_window_test<Them>(-alpha, new_depth, child_in_check);
+            if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
+        }
+        unmake<Us>(m);
+        return takes(m, v, quiet);
+    }
+
+    // A score above alpha is stored as a lower bound at once and raises alpha.
+    bool takes(Move m, Score v, bool quiet) {
+        if (v <= alpha && quiet && current().eval > alpha - HISTORY_PENALTY_MARGIN)
+            history_penalty(m, depth);
+        if (v <= best) return false;
+        best = v;
+        if (v <= alpha) return false;
+        tt_store_lower(current().hash_key, m, depth, v);
+        best_move = m;
+        best_is_quiet = quiet;
+        alpha = v;
+        if (v < beta) return false;
+        if (quiet) reward_quiet_cutoff(m, depth);
+        return true;
+    }
+
+    // No legal move: mate or stalemate. No move above alpha: an upper
+    // bound, and no move in the slot. Otherwise the exact score.
+    Score finish() const {
+        next_move_slot() = best_move;
+        if (best == NO_SCORE) return in_check ? mated_here() : 0;
+        if (best_move == 0) {
+            tt_store_upper(current().hash_key, depth, best);
+            return best;
+        }
+        if (best_is_quiet) reward_quiet_cutoff(best_move, depth);
+        tt_store_exact(best_move, depth, best);
+        return best;
+    }
+};
+
 } // namespace
 
 template <Colour Us>
 Score search_pv(Score alpha, Score beta, int depth, int in_check) {
-    constexpr Colour Them = Side<Us>::them;
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
     if (depth <= QSEARCH_DEPTH)
         return in_check ? qsearch_pv_check<Us>(alpha, beta, QSEARCH_PV_ENTRY)
@@ -156,8 +222,8 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     const PvProbe probe = probe_pv(depth);
     if (probe.exact) return probe.value;
     // Internal iterative deepening.
-    Move hash_move = internal_iterative_deepening<Us>(alpha, beta, depth, in_check, probe.hash_move,
-                                                      probe.deepest_bound);
+    const Move hash_move = internal_iterative_deepening<Us>(alpha, beta, depth, in_check,
+                                                            probe.hash_move, probe.deepest_bound);
 
     MovePicker picker;
     int hash_extension = 0;
@@ -169,60 +235,19 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     hash_extension =
         pv_singular_extension<Us>(alpha, beta, depth, in_check, hash_move, hash_extension);
 
-    const PlyState& node = current();
-    Score best = NO_SCORE;
-    Move best_move_here = 0;
-    bool best_is_quiet = false;
+    PvMoves<Us> node{alpha, beta, depth, in_check};
     while (ScoredMove entry = next_move<Us>(picker)) {
         const Move m = Move(entry & MOVE_MASK);
         const bool is_hash = hash_move != 0 && m == hash_move;
         if (!is_hash) hash_extension = 0;
-        if (is_reverse_move(alpha, m)) {
-            best = std::max(best, 0);
+        // Reverse-move rule, against alpha: at best a draw, not searched.
+        if (is_reverse_move(node.alpha, m)) {
+            node.best = std::max(node.best, 0);
             continue;
         }
-        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
-        const bool child_in_check = gives_check<Us>();
-        const bool quiet = is_quiet(m, current().captured);
-        int ext = move_extension<Us>(m, in_check, child_in_check);
-        if (is_hash) ext = std::max(ext, hash_extension);
-        const int new_depth = depth + ext - ONE_PLY;
-
-        Score v;
-        if (is_hash || new_depth <= QSEARCH_DEPTH) {
-            v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
-        } else {
-            v = -zero_window_test<Them>(-alpha, new_depth, child_in_check);
-            if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
-        }
-        unmake<Us>(m);
-
-        if (v <= alpha && quiet && node.eval > alpha - HISTORY_PENALTY_MARGIN)
-            history_penalty(m, depth);
-        if (v > best) {
-            best = v;
-            if (v > alpha) {
-                tt_store_lower(node.hash_key, m, depth, v);
-                best_move_here = m;
-                best_is_quiet = quiet;
-                alpha = v;
-                if (v >= beta) {
-                    if (quiet) reward_quiet_cutoff(m, depth);
-                    return v;
-                }
-            }
-        }
+        if (node.search_move(m, is_hash, hash_extension)) return node.best;
     }
-
-    next_move_slot() = best_move_here;
-    if (best == NO_SCORE) return in_check ? mated_here() : 0;
-    if (best_move_here == 0) {
-        tt_store_upper(node.hash_key, depth, best);
-        return best;
-    }
-    if (best_is_quiet) reward_quiet_cutoff(best_move_here, depth);
-    tt_store_exact(best_move_here, depth, best);
-    return best;
+    return node.finish();
 }
 
 template Score search_pv<White>(Score, Score, int, int);

@@ -82,6 +82,14 @@ Entry* best_victim(Entry* bucket) {
     return victim;
 }
 
+// A store that found no entry to update: the best victim, emptied for lock.
+TransEntry& fresh_entry(TransEntry* bucket, uint32_t lock) {
+    TransEntry& e = *best_victim(bucket);
+    e = TransEntry{};
+    e.lock = lock;
+    return e;
+}
+
 // The four bound stores: the lower bound (with the move) or the upper one,
 // plain or tagged with the node type that wrote it. An entry of the key is
 // updated in place when its bound is no deeper and, for a plain store, it is
@@ -112,10 +120,7 @@ void store_bound(uint64_t key, uint32_t move, int depth, Score value) {
         write(e, Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
         return;
     }
-    TransEntry& e = *best_victim(bucket);
-    e = TransEntry{};
-    e.lock = lock;
-    write(e, uint8_t(Tagged ? flag | tag : flag));
+    write(fresh_entry(bucket, lock), uint8_t(Tagged ? flag | tag : flag));
 }
 
 void write_exact(TransEntry& e, uint32_t move, uint8_t depth, int16_t value) {
@@ -209,10 +214,7 @@ void tt_store_exact(uint32_t move, int depth, Score value) {
         }
         return;
     }
-    TransEntry& e = *best_victim(bucket);
-    e = TransEntry{};
-    e.lock = lock;
-    write_exact(e, move, d, v);
+    write_exact(fresh_entry(bucket, lock), move, d, v);
 }
 
 void pv_table_store(uint32_t move, int depth, Score score) {
