@@ -173,8 +173,9 @@ Score quiescence(Score alpha, Score beta, int qdepth) {
 }
 
 // Evasions the zero-window search does not try: interpositions that lose
-// the blocker, and quiet evasions that historically gain too little. Not
-// near the mate scores, and never the hash move.
+// the blocker, and quiet evasions that historically gain too little (while
+// we have pieces, as for a null move). Not near the mate scores, and never
+// the hash move.
 template <Colour Us>
 bool prune_evasion(ScoredMove sm, Score beta, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);

@@ -172,7 +172,8 @@ Score deep_node(Score beta, int depth, uint32_t excluded) {
     PlyState& s = current();
     DeepNode<Us, K> node(beta, depth, excluded);
 
-    // Without pieces (zugzwang) a lower bound needs a move to be trusted.
+    // A lower bound without a move is trusted only where a null move would be
+    // allowed: zugzwang is likely without pieces.
     const ProbeResult probe = probe_zero_window<K, PROBE_NAMES_MOVE | PROBE_REFRESH_AGE>(
         node.key, beta, depth, null_move_allowed<Us>());
     if (probe.ends) return probe.value;
