@@ -70,7 +70,7 @@ Score search_moves(Node& node, Score best, int count) {
         }
         if (!play<Us>(m, beta - Node::EVAL_MARGIN, beta + Node::EVAL_MARGIN)) continue;
         const PieceCode captured = current().captured;
-        Score v = beta;
+        Score v = beta; // left there by a node that skips its reduced search
         const Child child = node.search_child(m, count, v);
         unmake<Us>(m);
         if (child == Child::Dropped) continue;
