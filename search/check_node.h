@@ -1,49 +1,19 @@
-// What the searches of positions in check share: the table probe of their
-// entry, the walk over the hash move and then every evasion, and the phase
-// extension.
+// What the searches of positions in check share: the hash move they may
+// play, the walk over it and then every evasion, and the phase extension.
 #pragma once
-
-#include <algorithm>
 
 #include "board/side.h"
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
 #include "movegen/ordering.h"
 #include "movegen/picker.h"
-#include "search/node_helpers.h"
 #include "search/node_rules.h"
-#include "search/nonpv_node.h"
-#include "search/search.h"
-#include "search/tt.h"
 
-// Evasions into a position with this much material left (knights and bishops
-// 1, rooks 3, queens 6) are searched half a ply deeper.
-inline constexpr int EVASION_PHASE = 18;
+// An evasion into a position with much material left (EVASION_PHASE) is
+// searched half a ply deeper.
 inline int phase_of(const PlyState& s) { return int(s.material_index & 0xff); }
 inline int phase_extension(const PlyState& child) {
     return phase_of(child) >= EVASION_PHASE ? 1 : 0;
-}
-
-// Which in-check node probes: the cut node trusts no lower bound of an all
-// node, the all node no upper bound of a cut node; the exclusion node tests
-// no flags; the shallow node neither refreshes the age nor names the hash
-// move in the move slot.
-enum class CheckNode { Cut, All, Exclude, Low };
-
-template <CheckNode Kind>
-inline Bound check_node_answer(const TransEntry& e, Score beta, int depth) {
-    if (lower_reaches(e, beta, depth) && (Kind != CheckNode::Cut || cut_node_trusts_lower(e)))
-        return Bound::Lower;
-    if (upper_stays_below(e, beta, depth) && (Kind != CheckNode::All || all_node_trusts_upper(e)))
-        return Bound::Upper;
-    return Bound::None;
-}
-
-template <CheckNode Kind>
-inline ProbeResult probe_check_node(uint64_t key, Score beta, int depth) {
-    constexpr unsigned effects = Kind == CheckNode::Low ? 0 : PROBE_NAMES_MOVE | PROBE_REFRESH_AGE;
-    auto answer = [&](const TransEntry& e) { return check_node_answer<Kind>(e, beta, depth); };
-    return tt_probe<effects>(key, answer, next_move_slot());
 }
 
 // A hash move an in-check node may play: valid here, and never castling

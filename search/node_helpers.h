@@ -20,10 +20,11 @@ inline Bitboard their_minors() {
     return their<Us>(W_KNIGHT) | their<Us>(W_LIGHT_BISHOP) | their<Us>(W_DARK_BISHOP);
 }
 
-// The side to move has a piece other than king and pawns (the material flag
-// that also allows its null move).
+// The side to move may pass: it has a piece other than king and pawns, so
+// that zugzwang is unlikely, and the move before was no null move (which
+// clears the flag of both sides).
 template <Colour Us>
-inline bool has_pieces() {
+inline bool null_move_allowed() {
     return (current().material_flags & Side<Us>::null_move_flag) != 0;
 }
 
@@ -66,3 +67,6 @@ inline void raise_hash_move(ScoredMove* begin, ScoredMove* end, uint32_t hash_mo
 
 // 2^e for the depth-scaled margins; 0 below 2^0 (depths the callers never pass).
 inline int pow2(int e) { return e < 0 ? 0 : e > 30 ? 1 << 30 : 1 << e; }
+
+// floor(log2(n)) for n >= 1, for the late-move reductions.
+inline int floor_log2(int n) { return 31 - __builtin_clz(unsigned(n)); }

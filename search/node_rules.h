@@ -1,36 +1,15 @@
 // Rules every node search applies: the distance from the root, mate scores,
 // the score limits of a window, the draw tests, the stack guard, the move
-// slot and the reverse-move rule.
+// slot and the reverse-move rule. The margins live in search/tunables.h.
 #pragma once
 
 #include "board/position.h"
 #include "board/types.h"
 #include "search/tt.h"
+#include "search/tunables.h"
 
 // The driver keeps the root of every search in this record of ply_stack.
 inline constexpr int ROOT_RECORD = 1;
-
-// Depths (half plies, ONE_PLY = 2) at which the node kinds take over: at
-// QSEARCH_DEPTH and below the quiescence search, up to LOW_DEPTH_MAX the
-// shallow zero-window search, deeper the cut and all nodes.
-inline constexpr int QSEARCH_DEPTH = 1;
-inline constexpr int LOW_DEPTH_MAX = 7;
-// A move that gives check is searched half a ply deeper.
-inline constexpr int CHECK_EXTENSION = 1;
-// From this depth on the hash move is tested for a singular extension.
-inline constexpr int SINGULAR_MIN_DEPTH = 16;
-
-// The child of a move is evaluated in a window this wide around beta: at the
-// deep zero-window nodes and at the shallow ones and the quiescence search.
-inline constexpr Score DEEP_EVAL_MARGIN = 300;
-inline constexpr Score LOW_EVAL_MARGIN = 150;
-
-// Scores beyond this are mates, found or still to come.
-inline constexpr Score MATE_BOUND = 25000;
-
-// A quiet move that fails low loses history only while the static score is
-// no further below the bound than this.
-inline constexpr Score HISTORY_PENALTY_MARGIN = 50;
 
 // Half-moves between the current record and the root.
 inline int ply_from_root() { return ply_index() - ROOT_RECORD; }
@@ -86,8 +65,8 @@ inline bool is_reverse_move(Score beta, Move m) {
 }
 
 // What ends a deep zero-window node before its table probe: beta beyond the
-// score range, the end of the stack, a draw (cut set, value the result). The
-// move slot above is cleared on the way, for the probe to fill.
+// score range, the end of the stack, a draw (ends set, value the result).
+// The move slot above is cleared on the way, for the probe to fill.
 inline ProbeResult open_zero_window(Score beta) {
     if (beta_out_of_range(beta)) return {true, beta_limit(beta), 0};
     if (stack_exhausted()) return {true, current().eval, 0};

@@ -1,6 +1,8 @@
-// The quiescence searches' look at the transposition table: a stored bound
-// that already decides the window ends the node, and the deepest lower bound
-// with a move names the move to try first. Nothing is written, not even the age.
+// What the quiescence searches decide before any move: the look at the
+// transposition table (a stored bound that already decides the window ends
+// the node, and the deepest lower bound with a move names the move to try
+// first; nothing is written, not even the age), the delta pruning of the
+// capture targets, the start of a node in check and the check stage's margin.
 #pragma once
 
 #include "board/position.h"
@@ -9,17 +11,8 @@
 #include "search/node_rules.h"
 #include "search/tt.h"
 
-// Stand pat: the side to move may decline every capture; its static score
-// counts a little extra for the move it has.
-inline constexpr Score STAND_PAT_BONUS = 5;
-
-// Delta pruning: when the stand-pat score lies this far below the bound,
-// capturing a pawn, a minor or a rook cannot reach it, and they are not
-// generated at all.
-inline constexpr Score DELTA_PAWN = 160, DELTA_MINOR = 500, DELTA_ROOK = 800;
-
-// The enemy pieces worth capturing with the stand-pat score stand that far
-// below bound.
+// Delta pruning: the enemy pieces worth capturing with the stand-pat score
+// stand that far below bound.
 template <Colour Us>
 inline Bitboard delta_targets(Score stand, Score bound) {
     Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
@@ -33,7 +26,6 @@ inline Bitboard delta_targets(Score stand, Score bound) {
 // below it only captures can reach it (pawns, then minors, dropped by the
 // same delta rule) and mate is not claimed. The best score starts at the
 // static score plus EVASION_BONUS, plus EVASION_DELTA when pawns are dropped.
-inline constexpr Score EVASION_BONUS = 10, EVASION_DELTA = 200;
 struct EvasionStart {
     Bitboard targets;
     Score best;
@@ -56,7 +48,7 @@ inline EvasionStart evasion_start(Score bound) {
 // Any depth will do: the quiescence search is the shallowest of all.
 template <bool exact_answers>
 inline Bound quiescence_answer(const TransEntry& e, Score alpha, Score beta) {
-    if (exact_answers && (e.flags & TT_EXACT)) return Bound::Upper; // both bounds are equal
+    if (exact_answers && (e.flags & TT_EXACT)) return Bound::Exact;
     if (e.lower_depth != 0 && e.lower_value >= beta) return Bound::Lower;
     if (e.upper_depth != 0 && e.upper_value <= alpha) return Bound::Upper;
     return Bound::None;
@@ -72,7 +64,7 @@ inline ProbeResult probe_quiescence(Score alpha, Score beta) {
 
 // What ends a quiescence node before any move: a draw, a window beyond the
 // score range, the end of the stack, or a table entry that decides the window
-// (cut set, value the result). Otherwise the hash move to try first.
+// (ends set, value the result). Otherwise the hash move to try first.
 template <bool full_window>
 inline ProbeResult open_quiescence(Score alpha, Score beta) {
     if (is_draw()) return {true, 0, 0};
@@ -86,10 +78,7 @@ inline ProbeResult open_quiescence(Score alpha, Score beta) {
 }
 
 // Quiet checks are tried only while the static score lies within this
-// margin of the bound: CHECK_STAGE_BASE plus CHECK_STAGE_STEP doubled per
-// quiescence ply (shift), the shift kept within 0..CHECK_STAGE_MAX_SHIFT.
-inline constexpr Score CHECK_STAGE_BASE = 100, CHECK_STAGE_STEP = 12;
-inline constexpr int CHECK_STAGE_MAX_SHIFT = 20;
+// margin of the bound (CHECK_STAGE_BASE and CHECK_STAGE_STEP).
 inline int check_stage_margin(int shift) {
     if (shift < 0) shift = 0;
     if (shift > CHECK_STAGE_MAX_SHIFT) shift = CHECK_STAGE_MAX_SHIFT;

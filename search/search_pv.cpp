@@ -3,10 +3,14 @@
 // alpha by a zero-window search. Only these nodes store exact values.
 #include "eval/evaluate.h"
 #include "movegen/evasions.h"
+#include "movegen/ordering.h"
 #include "search/check_node.h"
+#include "search/node_helpers.h"
+#include "search/nonpv_node.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "search/singular.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -45,52 +49,35 @@ PvProbe probe_pv(int depth) {
     return r;
 }
 
-// Internal iterative deepening: from IID_MIN_DEPTH, searches shallower by
-// IID_SHORT_REDUCTION and (from IID_TWO_STEP_DEPTH) first by
-// IID_LONG_REDUCTION. A hash move is checked the same way when the table
-// knew this position only much shallower (IID_KNOWN_MARGIN).
-constexpr int IID_MIN_DEPTH = 3 * ONE_PLY;
-constexpr int IID_TWO_STEP_DEPTH = 5 * ONE_PLY;
-constexpr int IID_SHORT_REDUCTION = 2 * ONE_PLY;
-constexpr int IID_LONG_REDUCTION = 4 * ONE_PLY;
-constexpr int IID_KNOWN_MARGIN = 4 * ONE_PLY;
-// Singular extension: the hash move's own score is taken at a depth
-// SINGULAR_SCORE_REDUCTION shallower.
-constexpr int SINGULAR_SCORE_REDUCTION = 5 * ONE_PLY;
-// Passed-pawn extension: a full ply for reaching the 6th or 7th rank, half a
-// ply for the 4th or 5th (relative rank indices).
-constexpr int PASSED_PAWN_FULL_PLY_RANK = 5;
-constexpr int PASSED_PAWN_HALF_PLY_RANK = 3;
-
 // Internal iterative deepening: shallower searches of this node, with a
 // window widened by the depth, find a move to search first. Each one that
 // ends above the widened alpha leaves its best move in the move slot.
 template <Colour Us>
 Move internal_iterative_deepening(Score alpha, Score beta, int depth, int in_check, Move hash_move,
                                   int deepest_bound) {
-    const Score low = alpha - depth, high = beta + depth;
-    const int long_depth = depth - IID_LONG_REDUCTION, short_depth = depth - IID_SHORT_REDUCTION;
+    const Score wide_alpha = alpha - depth, wide_beta = beta + depth;
+    auto finds_move = [&](int reduction) {
+        return search_pv<Us>(wide_alpha, wide_beta, depth - reduction, in_check) > wide_alpha;
+    };
     if (hash_move != 0) {
         if (depth < IID_TWO_STEP_DEPTH || depth <= deepest_bound + IID_KNOWN_MARGIN)
             return hash_move;
-        if (search_pv<Us>(low, high, long_depth, in_check) > low) {
+        if (finds_move(IID_LONG_REDUCTION)) {
             hash_move = next_move_slot();
-            if (search_pv<Us>(low, high, short_depth, in_check) > low) hash_move = next_move_slot();
+            if (finds_move(IID_REDUCTION)) hash_move = next_move_slot();
         }
         return hash_move;
     }
     if (depth < IID_MIN_DEPTH) return 0;
-    Score v = alpha;
     if (depth >= IID_TWO_STEP_DEPTH) {
-        v = search_pv<Us>(low, high, long_depth, in_check);
-        if (v > low) hash_move = next_move_slot();
+        if (!finds_move(IID_LONG_REDUCTION)) return 0;
+        hash_move = next_move_slot();
         // Above the widened alpha with no move left behind: mate or stalemate.
         // Deepening that twice per level would grow exponentially with depth,
         // and without a move made no poll could stop it.
-        if (v > low && hash_move == 0) return 0;
+        if (hash_move == 0) return 0;
     }
-    if (v > low && search_pv<Us>(low, high, short_depth, in_check) > low)
-        hash_move = next_move_slot();
+    if (finds_move(IID_REDUCTION)) hash_move = next_move_slot();
     return hash_move;
 }
 
@@ -104,7 +91,7 @@ int load_evasions(MovePicker& picker, Move hash_move) {
     ScoredMove* end = generate_evasions<Us>(picker.moves, ~Bitboard(0));
     order_evasions(picker.moves, end, hash_move, HASH_FIRST, false);
     const long n = end - picker.moves;
-    return n <= 1 ? 2 : n == 2 ? 1 : 0;
+    return n <= 1 ? SINGLE_REPLY_EXTENSION : n == 2 ? TWO_REPLIES_EXTENSION : 0;
 }
 
 // Singular extension of the hash move at a PV node: its own score at a
@@ -125,15 +112,14 @@ int pv_singular_extension(Score alpha, Score beta, int depth, int in_check, Move
         -search_pv<Them>(-beta, -alpha, depth - SINGULAR_SCORE_REDUCTION, gives_check<Us>());
     unmake<Us>(hash_move);
 
-    const int half_depth = depth / 2, exclusion_depth = singular_exclusion_depth(depth);
-    auto exclude = [&](Score bound) {
-        return in_check ? search_exclude_check<Us>(bound, exclusion_depth, hash_move)
-                        : search_exclude<Us>(bound, exclusion_depth, hash_move);
+    const int exclusion_depth = singular_exclusion_depth(depth);
+    auto others_below = [&](Score bound) {
+        return exclusion_search<Us>(in_check, bound, exclusion_depth, hash_move) < bound;
     };
     // Half a ply when the others stay half the depth below, a full ply when
     // they stay the whole depth below.
-    if (exclude(hash_score - half_depth) >= hash_score - half_depth) return hash_extension;
-    return exclude(hash_score - depth) < hash_score - depth ? 2 : 1;
+    if (!others_below(hash_score - depth / PV_SINGULAR_DIVISOR)) return hash_extension;
+    return others_below(hash_score - depth) ? ONE_PLY : 1;
 }
 
 // Extension of a move just made: a full ply for a passed pawn reaching the
@@ -141,12 +127,12 @@ int pv_singular_extension(Score alpha, Score beta, int depth, int in_check, Move
 // much material on the board or a passed pawn reaching the 4th or 5th rank.
 template <Colour Us>
 int move_extension(Move m, int in_check, bool child_in_check) {
-    if (advanced_passed_pawn<Us>(m, PASSED_PAWN_FULL_PLY_RANK)) return ONE_PLY;
+    if (advanced_passed_pawn<Us>(m, PASSED_PAWN_RANK)) return ONE_PLY;
     const PlyState& child = current();
     // Recapture and check extensions: half a ply for any capture or check.
     if (child.captured != 0 || child_in_check) return 1;
     if (in_check && phase_extension(child)) return 1;
-    return advanced_passed_pawn<Us>(m, PASSED_PAWN_HALF_PLY_RANK) ? 1 : 0;
+    return advanced_passed_pawn<Us>(m, PASSED_PAWN_EARLY_RANK) ? 1 : 0;
 }
 
 // Zero-window test of a move that is not the hash move, by the child's
@@ -158,14 +144,77 @@ Score zero_window_test(Score beta, int depth, bool in_check) {
     return in_check ? search_cut_check<Them>(beta, depth) : search_cut<Them>(beta, depth);
 }
 
+// The moves of a PV node: the window, narrowing as they raise alpha, and
+// the best score and move so far.
+template <Colour Us>
+struct PvMoves {
+    Score alpha, beta;
+    int depth, in_check;
+    Score best = NO_SCORE;
+    Move best_move = 0;
+    bool best_is_quiet = false;
+
+    // Plays m and searches it: the hash move and a move into the quiescence
+    // search with the full window, any other first by a zero-window test.
+    // True when it fails high.
+    bool search_move(Move m, bool is_hash, int hash_extension) {
+        constexpr Colour Them = Side<Us>::them;
+        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) return false;
+        const bool child_in_check = gives_check<Us>();
+        const bool quiet = is_quiet(m, current().captured);
+        int ext = move_extension<Us>(m, in_check, child_in_check);
+        if (is_hash) ext = std::max(ext, hash_extension);
+        const int new_depth = depth + ext - ONE_PLY;
+        Score v;
+        if (is_hash || new_depth <= QSEARCH_DEPTH) {
+            v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
+        } else {
+            v = -zero_window_test<Them>(-alpha, new_depth, child_in_check);
+            if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
+        }
+        unmake<Us>(m);
+        return takes(m, v, quiet);
+    }
+
+    // A score above alpha is stored as a lower bound at once and raises alpha.
+    bool takes(Move m, Score v, bool quiet) {
+        if (v <= alpha && quiet && current().eval > alpha - HISTORY_PENALTY_MARGIN)
+            history_penalty(m, depth);
+        if (v <= best) return false;
+        best = v;
+        if (v <= alpha) return false;
+        tt_store_lower(current().hash_key, m, depth, v);
+        best_move = m;
+        best_is_quiet = quiet;
+        alpha = v;
+        if (v < beta) return false;
+        if (quiet) reward_quiet_cutoff(m, depth);
+        return true;
+    }
+
+    // No legal move: mate or stalemate. No move above alpha: an upper
+    // bound, and no move in the slot. Otherwise the exact score.
+    Score finish() const {
+        next_move_slot() = best_move;
+        if (best == NO_SCORE) return in_check ? mated_here() : 0;
+        if (best_move == 0) {
+            tt_store_upper(current().hash_key, depth, best);
+            return best;
+        }
+        if (best_is_quiet) reward_quiet_cutoff(best_move, depth);
+        tt_store_exact(best_move, depth, best);
+        return best;
+    }
+};
+
 } // namespace
 
 template <Colour Us>
 Score search_pv(Score alpha, Score beta, int depth, int in_check) {
-    constexpr Colour Them = Side<Us>::them;
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
     if (depth <= QSEARCH_DEPTH)
-        return in_check ? qsearch_pv_check<Us>(alpha, beta, 1) : qsearch_pv<Us>(alpha, beta, 1);
+        return in_check ? qsearch_pv_check<Us>(alpha, beta, QSEARCH_PV_ENTRY)
+                        : qsearch_pv<Us>(alpha, beta, QSEARCH_PV_ENTRY);
     if (is_draw()) return 0;
     if (stack_exhausted()) return current().eval;
 
@@ -173,8 +222,8 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     const PvProbe probe = probe_pv(depth);
     if (probe.exact) return probe.value;
     // Internal iterative deepening.
-    Move hash_move = internal_iterative_deepening<Us>(alpha, beta, depth, in_check, probe.hash_move,
-                                                      probe.deepest_bound);
+    const Move hash_move = internal_iterative_deepening<Us>(alpha, beta, depth, in_check,
+                                                            probe.hash_move, probe.deepest_bound);
 
     MovePicker picker;
     int hash_extension = 0;
@@ -186,60 +235,19 @@ Score search_pv(Score alpha, Score beta, int depth, int in_check) {
     hash_extension =
         pv_singular_extension<Us>(alpha, beta, depth, in_check, hash_move, hash_extension);
 
-    const PlyState& node = current();
-    Score best = NO_SCORE;
-    Move best_move_here = 0;
-    bool best_is_quiet = false;
+    PvMoves<Us> node{alpha, beta, depth, in_check};
     while (ScoredMove entry = next_move<Us>(picker)) {
         const Move m = Move(entry & MOVE_MASK);
         const bool is_hash = hash_move != 0 && m == hash_move;
         if (!is_hash) hash_extension = 0;
-        if (is_reverse_move(alpha, m)) {
-            best = std::max(best, 0);
+        // Reverse-move rule, against alpha: at best a draw, not searched.
+        if (is_reverse_move(node.alpha, m)) {
+            node.best = std::max(node.best, 0);
             continue;
         }
-        if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) continue;
-        const bool child_in_check = gives_check<Us>();
-        const bool quiet = is_quiet(m, current().captured);
-        int ext = move_extension<Us>(m, in_check, child_in_check);
-        if (is_hash) ext = std::max(ext, hash_extension);
-        const int new_depth = depth + ext - ONE_PLY;
-
-        Score v;
-        if (is_hash || new_depth <= QSEARCH_DEPTH) {
-            v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
-        } else {
-            v = -zero_window_test<Them>(-alpha, new_depth, child_in_check);
-            if (v > alpha) v = -search_pv<Them>(-beta, -alpha, new_depth, child_in_check);
-        }
-        unmake<Us>(m);
-
-        if (v <= alpha && quiet && node.eval > alpha - HISTORY_PENALTY_MARGIN)
-            history_penalty(m, depth);
-        if (v > best) {
-            best = v;
-            if (v > alpha) {
-                tt_store_lower(node.hash_key, m, depth, v);
-                best_move_here = m;
-                best_is_quiet = quiet;
-                alpha = v;
-                if (v >= beta) {
-                    if (quiet) reward_quiet_cutoff(m, depth);
-                    return v;
-                }
-            }
-        }
+        if (node.search_move(m, is_hash, hash_extension)) return node.best;
     }
-
-    next_move_slot() = best_move_here;
-    if (best == NO_SCORE) return in_check ? mated_here() : 0;
-    if (best_move_here == 0) {
-        tt_store_upper(node.hash_key, depth, best);
-        return best;
-    }
-    if (best_is_quiet) reward_quiet_cutoff(best_move_here, depth);
-    tt_store_exact(best_move_here, depth, best, TT_EXACT);
-    return best;
+    return node.finish();
 }
 
 template Score search_pv<White>(Score, Score, int, int);

@@ -11,12 +11,16 @@
 #include "search/node_rules.h"
 #include "search/search.h"
 
-// The exclusion searches are shallower by half the depth, by at most this.
-inline constexpr int SINGULAR_MAX_REDUCTION = 12;
-
 // Depth of the exclusion searches of a singular-extension test at depth.
 inline int singular_exclusion_depth(int depth) {
     return depth - std::min(depth / 2, SINGULAR_MAX_REDUCTION);
+}
+
+// The exclusion search of the side to move, in check or not.
+template <Colour Us>
+Score exclusion_search(bool in_check, Score beta, int depth, uint32_t excluded) {
+    return in_check ? search_exclude_check<Us>(beta, depth, excluded)
+                    : search_exclude<Us>(beta, depth, excluded);
 }
 
 template <Colour Us, bool InCheck>
@@ -24,18 +28,15 @@ int zero_window_singular_extension(Score beta, int depth, uint32_t hash_move) {
     const int exclusion_depth = singular_exclusion_depth(depth);
     const int ply = ply_from_root();
     auto others_below = [&](Score bound) {
-        const Score v = InCheck ? search_exclude_check<Us>(bound, exclusion_depth, hash_move)
-                                : search_exclude<Us>(bound, exclusion_depth, hash_move);
-        return v < bound;
+        return exclusion_search<Us>(InCheck, bound, exclusion_depth, hash_move) < bound;
     };
-    if (!others_below(beta - depth)) return 0;
-    // Half a ply, a full ply when the depth is at least four times the
-    // distance from the root; half a ply more (and another near the root)
-    // when the others stay below even twice the depth.
-    int extension = depth >= 4 * ply ? 2 : 1;
-    if (others_below(beta - 2 * depth)) {
+    if (!others_below(beta - SINGULAR_MARGIN * depth)) return 0;
+    // Half a ply, a full ply near the root; half a ply more (and another
+    // nearer still) when the others stay below even the wider margin.
+    int extension = depth >= SINGULAR_NEAR_ROOT * ply ? ONE_PLY : 1;
+    if (others_below(beta - SINGULAR_WIDE_MARGIN * depth)) {
         extension += 1;
-        if (depth >= 8 * ply) extension += 1;
+        if (depth >= SINGULAR_AT_ROOT * ply) extension += 1;
     }
     return extension;
 }

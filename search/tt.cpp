@@ -76,48 +76,63 @@ int16_t clamp_value(Score v) { return int16_t(v < -32767 ? -32767 : v > 32767 ? 
 uint8_t clamp_depth(int d) { return uint8_t(d < 0 ? 0 : d > 255 ? 255 : d); }
 uint16_t stored_move(uint32_t move) { return uint16_t(move & MOVE_MASK); }
 
-// The pattern of the four bound stores: the first entry of the bucket with our
-// lock that the store admits is updated in place; otherwise the best victim
-// becomes a fresh entry.
-template <class Admit, class Update, class Fresh>
-void store(uint64_t key, Admit admit, Update update, Fresh fresh) {
-    TransEntry* bucket = tt_bucket(key);
-    const uint32_t lock = tt_lock(key);
-    TransEntry* victim = bucket;
-    int best = -1;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry& e = bucket[i];
-        if (e.lock == lock && admit(e)) {
-            update(e);
-            e.age = tt_age;
-            return;
-        }
-        int score = replacement_score(e);
-        if (score > best) best = score, victim = &e;
-    }
-    *victim = TransEntry{};
-    fresh(*victim);
-    victim->lock = lock;
-    victim->age = tt_age;
-}
-
-TransEntry* best_victim(TransEntry* bucket) {
-    TransEntry* victim = bucket;
+// The entry of a bucket that a new one replaces: the highest replacement
+// score, the first of equals.
+template <class Entry>
+Entry* best_victim(Entry* bucket) {
+    Entry* victim = bucket;
     for (int i = 1; i < TT_BUCKET; ++i)
         if (replacement_score(bucket[i]) > replacement_score(*victim)) victim = &bucket[i];
     return victim;
 }
 
-void write_exact(TransEntry& e, uint32_t move, uint8_t depth, int16_t value, uint8_t flags) {
+// A store that found no entry to update: the best victim, emptied for lock.
+TransEntry& fresh_entry(TransEntry* bucket, uint32_t lock) {
+    TransEntry& e = *best_victim(bucket);
+    e = TransEntry{};
+    e.lock = lock;
+    return e;
+}
+
+// The four bound stores: the lower bound (with the move) or the upper one,
+// plain or tagged with the node type that wrote it. An entry of the key is
+// updated in place when its bound is no deeper and, for a plain store, it is
+// not exact, for a tagged store its bound is absent or tagged already. The
+// plain store clears the tag, the tagged one sets it. Otherwise the best
+// victim becomes a fresh entry holding this bound alone.
+template <bool Lower, bool Tagged>
+void store_bound(uint64_t key, uint32_t move, int depth, Score value) {
+    constexpr uint8_t flag = Lower ? TT_LOWER : TT_UPPER;
+    constexpr uint8_t tag = Lower ? TT_ALL_LOWER : TT_CUT_UPPER;
+    const uint8_t d = clamp_depth(depth);
+    const int16_t v = clamp_value(value);
+    auto write = [&](TransEntry& e, uint8_t flags) {
+        if (Lower)
+            e.lower_depth = d, e.lower_value = v, e.move = stored_move(move);
+        else
+            e.upper_depth = d, e.upper_value = v;
+        e.flags = flags;
+        e.age = tt_age;
+    };
+    TransEntry* bucket = tt_bucket(key);
+    const uint32_t lock = tt_lock(key);
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        TransEntry& e = bucket[i];
+        const uint8_t bound_depth = Lower ? e.lower_depth : e.upper_depth;
+        const bool admitted = Tagged ? bound_depth == 0 || (e.flags & tag) : !(e.flags & TT_EXACT);
+        if (e.lock != lock || !admitted || d < bound_depth) continue;
+        write(e, Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
+        return;
+    }
+    write(fresh_entry(bucket, lock), uint8_t(Tagged ? flag | tag : flag));
+}
+
+void write_exact(TransEntry& e, uint32_t move, uint8_t depth, int16_t value) {
     e.lower_depth = e.upper_depth = depth;
     e.lower_value = e.upper_value = value;
     e.move = stored_move(move);
     e.age = tt_age;
-    e.flags = flags;
-}
-
-uint8_t deeper_bound(const TransEntry& e) {
-    return e.lower_depth > e.upper_depth ? e.lower_depth : e.upper_depth;
+    e.flags = TT_EXACT;
 }
 
 } // namespace
@@ -229,74 +244,19 @@ void tt_next_age() {
 }
 
 void tt_store_lower(uint64_t key, uint32_t move, int depth, Score value) {
-    const uint8_t d = clamp_depth(depth);
-    const int16_t v = clamp_value(value);
-    const uint16_t m = stored_move(move);
-    store(
-        key, [&](const TransEntry& e) { return !(e.flags & TT_EXACT) && d >= e.lower_depth; },
-        [&](TransEntry& e) {
-            e.lower_depth = d, e.lower_value = v, e.move = m;
-            e.flags = uint8_t((e.flags | TT_LOWER) & ~TT_ALL_LOWER);
-        },
-        [&](TransEntry& e) {
-            e.lower_depth = d, e.lower_value = v, e.move = m;
-            e.flags = TT_LOWER;
-        });
+    store_bound<true, false>(key, move, depth, value);
 }
-
 void tt_store_upper(uint64_t key, int depth, Score value) {
-    const uint8_t d = clamp_depth(depth);
-    const int16_t v = clamp_value(value);
-    store(
-        key, [&](const TransEntry& e) { return !(e.flags & TT_EXACT) && d >= e.upper_depth; },
-        [&](TransEntry& e) {
-            e.upper_depth = d, e.upper_value = v;
-            e.flags = uint8_t((e.flags | TT_UPPER) & ~TT_CUT_UPPER);
-        },
-        [&](TransEntry& e) {
-            e.upper_depth = d, e.upper_value = v;
-            e.flags = TT_UPPER;
-        });
+    store_bound<false, false>(key, 0, depth, value);
 }
-
 void tt_store_lower_all(uint32_t move, int depth, Score value) {
-    const uint8_t d = clamp_depth(depth);
-    const int16_t v = clamp_value(value);
-    const uint16_t m = stored_move(move);
-    store(
-        current().hash_key,
-        [&](const TransEntry& e) {
-            return (e.lower_depth == 0 || (e.flags & TT_ALL_LOWER)) && d >= e.lower_depth;
-        },
-        [&](TransEntry& e) {
-            e.lower_depth = d, e.lower_value = v, e.move = m;
-            e.flags |= TT_LOWER | TT_ALL_LOWER;
-        },
-        [&](TransEntry& e) {
-            e.lower_depth = d, e.lower_value = v, e.move = m;
-            e.flags = TT_LOWER | TT_ALL_LOWER;
-        });
+    store_bound<true, true>(current().hash_key, move, depth, value);
 }
-
 void tt_store_upper_cut(int depth, Score value) {
-    const uint8_t d = clamp_depth(depth);
-    const int16_t v = clamp_value(value);
-    store(
-        current().hash_key,
-        [&](const TransEntry& e) {
-            return (e.upper_depth == 0 || (e.flags & TT_CUT_UPPER)) && d >= e.upper_depth;
-        },
-        [&](TransEntry& e) {
-            e.upper_depth = d, e.upper_value = v;
-            e.flags |= TT_UPPER | TT_CUT_UPPER;
-        },
-        [&](TransEntry& e) {
-            e.upper_depth = d, e.upper_value = v;
-            e.flags = TT_UPPER | TT_CUT_UPPER;
-        });
+    store_bound<false, true>(current().hash_key, 0, depth, value);
 }
 
-void tt_store_exact(uint32_t move, int depth, Score value, uint8_t flags) {
+void tt_store_exact(uint32_t move, int depth, Score value) {
     pv_table_store(move & MOVE_MASK, depth, value);
     const uint64_t key = current().hash_key;
     const uint8_t d = clamp_depth(depth);
@@ -304,21 +264,18 @@ void tt_store_exact(uint32_t move, int depth, Score value, uint8_t flags) {
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     for (int i = 0; i < TT_BUCKET; ++i) {
-        if (bucket[i].lock != lock || d < deeper_bound(bucket[i])) continue;
-        write_exact(bucket[i], move, d, v, flags);
+        if (bucket[i].lock != lock || d < entry_depth(bucket[i])) continue;
+        write_exact(bucket[i], move, d, v);
         // Shallower copies of the same position further on are now useless:
         // empty them and make them the first to be reused.
         for (int j = i + 1; j < TT_BUCKET; ++j) {
-            if (bucket[j].lock != lock || deeper_bound(bucket[j]) > d) continue;
+            if (bucket[j].lock != lock || entry_depth(bucket[j]) > d) continue;
             bucket[j] = TransEntry{};
             bucket[j].age = uint8_t(tt_age - 128);
         }
         return;
     }
-    TransEntry& e = *best_victim(bucket);
-    e = TransEntry{};
-    e.lock = lock;
-    write_exact(e, move, d, v, flags);
+    write_exact(fresh_entry(bucket, lock), move, d, v);
 }
 
 void pv_table_store(uint32_t move, int depth, Score score) {
@@ -328,9 +285,7 @@ void pv_table_store(uint32_t move, int depth, Score score) {
     for (int i = 0; i < TT_BUCKET && !slot; ++i)
         if (bucket[i].key == key) slot = &bucket[i];
     if (!slot) {
-        slot = bucket;
-        for (int i = 1; i < TT_BUCKET; ++i)
-            if (replacement_score(bucket[i]) > replacement_score(*slot)) slot = &bucket[i];
+        slot = best_victim(bucket);
         slot->key = key;
     }
     slot->depth = clamp_depth(depth);

@@ -106,8 +106,9 @@ inline void tt_walk(uint64_t key, Visit&& visit) {
         if (bucket[i].lock == lock && visit(bucket[i])) return;
 }
 
-// Which bound of an entry answers a node, if any.
-enum class Bound { None, Lower, Upper };
+// Which bound of an entry answers a node, if any; an exact entry holds one
+// value in both.
+enum class Bound { None, Lower, Upper, Exact };
 
 // A bound present (depth 0 means absent), at least depth deep, on the side
 // of beta that decides a zero window.
@@ -123,10 +124,11 @@ inline bool upper_stays_below(const TransEntry& e, Score beta, int depth) {
 inline bool cut_node_trusts_lower(const TransEntry& e) { return !(e.flags & TT_ALL_LOWER); }
 inline bool all_node_trusts_upper(const TransEntry& e) { return !(e.flags & TT_CUT_UPPER); }
 
-// What a node's look at the table found: a stored bound that answers the
-// node (cut, with its value), and the move to try first.
+// What a node's look at the table, or the tests before it, found: whether
+// the node ends here (a stored bound that answers it, a draw, the end of the
+// stack...) with its value, and the move to try first.
 struct ProbeResult {
-    bool cut = false;
+    bool ends = false;
     Score value = 0;
     uint32_t hash_move = 0;
 };
@@ -151,7 +153,7 @@ inline ProbeResult tt_probe(uint64_t key, Answer&& answer, Move& move_slot) {
         if (b == Bound::None) return false;
         if constexpr ((Effects & PROBE_REFRESH_AGE) != 0) e.age = tt_age;
         if ((Effects & PROBE_CUT_LEAVES_MOVE) && b == Bound::Lower) move_slot = e.move;
-        r.cut = true;
+        r.ends = true;
         r.value = b == Bound::Lower ? e.lower_value : e.upper_value;
         return true;
     });
@@ -173,5 +175,5 @@ void tt_store_upper(uint64_t key, int depth, Score value);
 void tt_store_lower_all(uint32_t move, int depth, Score value);
 void tt_store_upper_cut(int depth, Score value);
 // Exact result of a PV node under the current hash_key; also goes to pv_table.
-void tt_store_exact(uint32_t move, int depth, Score value, uint8_t flags);
+void tt_store_exact(uint32_t move, int depth, Score value);
 void pv_table_store(uint32_t move, int depth, Score score);

@@ -29,7 +29,7 @@ void store_line(std::initializer_list<const char*> line) {
     int n = 0;
     for (const char* text : line) {
         const Move m = move_code(text);
-        tt_store_exact(m, 10, 0, TT_EXACT);
+        tt_store_exact(m, 10, 0);
         make_move(m);
         made[n++] = m;
     }
@@ -101,7 +101,7 @@ TEST(PrincipalVariation, StopsAtAMoveThatIsNotValidThere) {
     fresh_root({"e2e4"});
     // Stored for Black to move: a White move is no move of that position.
     make_move(move_code("e2e4"));
-    tt_store_exact(move_code("d2d4"), 10, 0, TT_EXACT);
+    tt_store_exact(move_code("d2d4"), 10, 0);
     unmake_move(move_code("e2e4"));
     forget_the_tree();
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv e2e4\n");

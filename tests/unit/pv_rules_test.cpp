@@ -40,7 +40,7 @@ class Sides : public testing::TestWithParam<bool> {
     // An exact result for the position after m, deep enough for any search.
     static void exact_after(Move m, Score v) {
         make_move(m);
-        tt_store_exact(0, 250, v, TT_EXACT);
+        tt_store_exact(0, 250, v);
         unmake_move(m);
     }
     static uint64_t exclusion_key_of(Move m) {
@@ -107,7 +107,7 @@ TEST_P(PvRules, InCheckAnOnlyEvasionIsExtendedWithoutASingularTest) {
 TEST_P(PvRules, AnExactAnswerFromTheTableLeavesItsMoveInTheMoveSlot) {
     root("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
     const Move stored = move("d1d7");
-    tt_store_exact(stored, 12, 345, TT_EXACT);
+    tt_store_exact(stored, 12, 345);
     next_move_slot() = 0;
     EXPECT_EQ(345, search_root::pv(-100, 100, 10));
     EXPECT_EQ(stored, next_move_slot());
@@ -333,7 +333,7 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryCondition) {
     for (const auto& c : cases) {
         helpers::output_of([] { new_game(true); });
         helpers::set_fen(QUEEN_HANGS);
-        tt_store_exact(move_code(c.move), c.depth, c.score, TT_EXACT);
+        tt_store_exact(move_code(c.move), c.depth, c.score);
         if (c.deeper_other_move) {
             // The move of a bound as deep as its deeper side.
             const bool upper = std::string(c.what).find("upper") != std::string::npos;
@@ -422,7 +422,7 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryOtherMoveMoreThan50Worse) {
     for (Score score : {50, 51}) {
         helpers::output_of([] { new_game(true); });
         helpers::set_fen(ALL_MOVES_DRAW);
-        tt_store_exact(knight, 20, score, TT_EXACT);
+        tt_store_exact(knight, 20, score);
         game.previous_depth = 22;
         game.previous_search_full = true;
         search(2);
@@ -473,7 +473,7 @@ TEST_F(DriverRules, TheFirstIterationMarksABestMove200AboveTheRunnerUpAsEasy) {
         helpers::set_fen("8/8/3k4/8/4p3/2N5/8/3K4 w - - 99 60");
         const Move capture = move_code("c3e4");
         make_move(capture);
-        tt_store_exact(0, 250, -capture_score, TT_EXACT);
+        tt_store_exact(0, 250, -capture_score);
         unmake_move(capture);
         search(1);
         ASSERT_EQ(capture, Move(root_moves[1] & MOVE_MASK)) << capture_score;

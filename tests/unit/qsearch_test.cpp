@@ -150,7 +150,7 @@ TEST_P(Quiescence, FiftyMovesScoreZeroEvenWhenMated) {
 
 TEST_P(Quiescence, ExactEntryAnswersThePvQuiescenceWhateverTheWindow) {
     root(HANGING_KNIGHT);
-    tt_store_exact(move("d1d5"), 1, 777, TT_EXACT);
+    tt_store_exact(move("d1d5"), 1, 777);
     EXPECT_EQ(777, run_pv(Node::QSearchPv, -50, 50, 1));
     // The zero-window search only takes bounds that decide its window.
     EXPECT_EQ(777, run(Node::QSearch, 700, 0));

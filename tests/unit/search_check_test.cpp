@@ -142,6 +142,35 @@ TEST(SearchCheck, AHashMoveThatCastlesOutOfCheckIsNotPlayed) {
     }
 }
 
+TEST(SearchCheck, AtTheMatedScoreOnlyTheShallowNodeGoesOnAfterAScoreEqualToBeta) {
+    // After Ra8+ Black, one ply from the root, would be mated at 1 - MATE,
+    // and beta is that very score: each of the three king moves scores
+    // exactly beta (the child's window lies beyond the score range). The
+    // deep kinds cut off with the first one and store a lower bound; the
+    // shallow node cuts off only above its best score, which starts at the
+    // mated score, so it searches every evasion and stores an upper bound.
+    struct Case {
+        int kind, depth;
+        bool lower_bound;
+    };
+    const Case cases[] = {{0, 8, true}, {1, 8, true}, {2, 2, false}};
+    for (bool mirrored : {false, true}) {
+        for (const Case& c : cases) {
+            set_root(side_fen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", mirrored));
+            play_in_tree(side_move("a1a8", mirrored));
+            white_nodes = black_nodes = 0;
+            const Score beta = 1 - MATE;
+            EXPECT_EQ(beta, check_search(c.kind, beta, c.depth)) << check_search_name[c.kind];
+            const TransEntry* e = find_entry(current().hash_key);
+            ASSERT_NE(nullptr, e) << check_search_name[c.kind];
+            EXPECT_EQ(c.lower_bound, e->lower_depth > 0) << check_search_name[c.kind];
+            EXPECT_EQ(!c.lower_bound, e->upper_depth > 0) << check_search_name[c.kind];
+            EXPECT_EQ(c.lower_bound ? 1u : 3u, white_nodes + black_nodes)
+                << check_search_name[c.kind];
+        }
+    }
+}
+
 TEST(SearchExclude, TheExcludedMoveIsLeftOut) {
     // Only the rook capture of the queen keeps White level.
     for (bool mirrored : {false, true}) {

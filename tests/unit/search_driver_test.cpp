@@ -138,7 +138,7 @@ constexpr const char* QUEEN_HANGS = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";
 // The previous search went to `previous` half plies and left an exact entry
 // for the root.
 void remembered(const char* move, int depth, Score score, int previous = 20) {
-    tt_store_exact(move_code(move), depth, score, TT_EXACT);
+    tt_store_exact(move_code(move), depth, score);
     game.previous_depth = previous;
     game.previous_search_full = true;
 }

@@ -162,12 +162,12 @@ TEST(SearchPv, OnlyAnExactEntryDeepEnoughEndsTheNode) {
     const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"; // mate in one
     const Move mate = move_code("a1a8");
     set_root(fen);
-    tt_store_exact(mate, 4, 123, TT_EXACT);
+    tt_store_exact(mate, 4, 123);
     EXPECT_EQ(123, pv(-MATE, MATE, 4));
     EXPECT_EQ(MATE - 1, pv(-MATE, MATE, 6)) << "too shallow";
 
     set_root(fen);
-    tt_store_exact(mate, 4, 123, TT_EXACT);
+    tt_store_exact(mate, 4, 123);
     limits.analysis_mode = true;
     EXPECT_EQ(MATE - 1, pv(-MATE, MATE, 4)) << "analysis searches on";
     limits.analysis_mode = false;

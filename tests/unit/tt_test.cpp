@@ -128,7 +128,7 @@ TEST_F(TransTable, CommitLeavesAUsedTableAlone) {
 TEST_F(TransTable, ClearEmptiesBothTablesAndResetsAge) {
     tt_age = 3;
     at(KEY_A);
-    tt_store_exact(0x123, 10, 50, TT_EXACT);
+    tt_store_exact(0x123, 10, 50);
     tt_clear();
     EXPECT_EQ(tt_age, 0);
     for (int i = 0; i < TT_BUCKET; ++i)
@@ -258,7 +258,7 @@ TEST_F(TransTable, ShallowerStoreDoesNotOverwriteDeeperBound) {
 
 TEST_F(TransTable, PlainStoresLeaveExactEntriesAlone) {
     at(KEY_A);
-    tt_store_exact(0x333, 10, 40, TT_EXACT);
+    tt_store_exact(0x333, 10, 40);
     const TransEntry exact = bucket()[0];
     tt_store_upper(KEY_A, 12, 30);
     EXPECT_EQ(std::memcmp(&bucket()[0], &exact, sizeof exact), 0);
@@ -283,7 +283,7 @@ TEST_F(TransTable, ExactStoreOverwritesAndClearsLaterDuplicates) {
     b[2] = TransEntry{0xa1, TT_LOWER, 5, 0, 8, 0x333, 25, 0, 0};
     b[3] = TransEntry{0xa1, TT_UPPER, 5, 14, 0, 0, 0, 99, 0}; // deeper: stays
     at(KEY_A);
-    tt_store_exact(0x8444, 12, 77, TT_EXACT);
+    tt_store_exact(0x8444, 12, 77);
 
     EXPECT_EQ(b[0].flags, TT_EXACT);
     EXPECT_EQ(b[0].lower_depth, 12);
@@ -308,7 +308,7 @@ TEST_F(TransTable, ExactStoreOverwritesAndClearsLaterDuplicates) {
 TEST_F(TransTable, ExactStoreTooShallowForEveryCopyMakesANewEntry) {
     tt_store_lower(KEY_A, 0x111, 10, 5);
     at(KEY_A);
-    tt_store_exact(0x222, 9, 6, TT_EXACT);
+    tt_store_exact(0x222, 9, 6);
     EXPECT_EQ(bucket()[0].lower_depth, 10);
     EXPECT_EQ(bucket()[1].lock, 0xa1u);
     EXPECT_EQ(bucket()[1].flags, TT_EXACT);
