@@ -19,31 +19,8 @@ struct PassBoard {
 };
 
 template <Colour Us>
-inline Square king_of() {
-    return Side<Us>::king_square();
-}
-
-template <Colour Us>
-inline Bitboard bishops_of() {
-    return pieces(Side<Us>::light_bishop) | pieces(Side<Us>::dark_bishop);
-}
-
-template <Colour Us>
 inline Bitboard minors_and_rooks_of() {
-    return pieces(Side<Us>::knight) | bishops_of<Us>() | pieces(Side<Us>::rook);
-}
-
-// The pawn entry's fields of side Us.
-template <Colour Us>
-inline int shelter_of(const PawnEntry& e) {
-    return (Us == White ? e.white_shelter : e.black_shelter) / 65536;
-}
-template <Colour Us>
-inline int colour_pawns_of(const PawnEntry& e, bool light) {
-    if constexpr (Us == White)
-        return light ? e.white_light_pawns : e.white_dark_pawns;
-    else
-        return light ? e.black_light_pawns : e.black_dark_pawns;
+    return pieces(Side<Us>::knight) | bishops<Us>() | pieces(Side<Us>::rook);
 }
 
 // A rook or queen next to a cornered king, on the file beside it.

@@ -48,6 +48,5 @@ inline constexpr int king_attack_scale(int attackers) {
     return attackers * attackers < 50 ? attackers * attackers : 50;
 }
 
-// Outposts: files b to g, ranks 4 to 6 from the owner's side.
-inline constexpr Bitboard WHITE_OUTPOST_ZONE = 0x7e7e7e000000ULL;
-inline constexpr Bitboard BLACK_OUTPOST_ZONE = 0x7e7e7e0000ULL;
+// Outposts by colour: files b to g, ranks 4 to 6 from the owner's side.
+inline constexpr Bitboard OUTPOST_ZONE[2] = {0x7e7e7e000000ULL, 0x7e7e7e0000ULL};

@@ -17,8 +17,8 @@ namespace {
 // node's attack sets must be current.
 template <Colour Us>
 ScoredMove* generate_all(ScoredMove* list) {
-    if (Side<Us>::king_checkers(current())) return generate_evasions<Us>(list, ~Bitboard(0));
-    list = generate_captures<Us>(list, capturable<Side<Us>::them>());
+    if (current().king_checkers[Us]) return generate_evasions<Us>(list, ~Bitboard(0));
+    list = generate_captures<Us>(list, capturable<~Us>());
     return generate_quiet<Us>(list);
 }
 
@@ -28,7 +28,7 @@ template <Colour Us>
 bool make_legal(Move move) {
     make<Us>(move);
     compute_attacks();
-    if (Side<Us>::king_checkers(current())) {
+    if (current().king_checkers[Us]) {
         unmake<Us>(move);
         return false;
     }
@@ -46,10 +46,10 @@ template <Colour Us>
 uint64_t count_legal(const ScoredMove* begin, const ScoredMove* end) {
     using S = Side<Us>;
     PlyState& st = current();
-    const bool in_check = S::king_checkers(st) != 0;
-    const Square king = S::king_square();
-    const Bitboard attacked = S::their_attacks(st);
-    const Bitboard pinned = Side<S::them>::discoverers(st) & position.bitboards[S::own_occupancy];
+    const bool in_check = st.king_checkers[Us] != 0;
+    const Square king = position.king_square[Us];
+    const Bitboard attacked = st.attacks[~Us];
+    const Bitboard pinned = st.discoverers[~Us] & pieces(S::own_occupancy);
     uint64_t nodes = 0;
     for (const ScoredMove* entry = begin; entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
@@ -79,7 +79,7 @@ uint64_t count_children(int depth) {
     for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
         if (!make_legal<Us>(move)) continue;
-        nodes += count_children<Side<Us>::them>(depth - 1);
+        nodes += count_children<~Us>(depth - 1);
         unmake<Us>(move);
     }
     return nodes;

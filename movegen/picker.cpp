@@ -58,7 +58,7 @@ template <Colour Us>
 ScoredMove next_move(MovePicker& p) {
     using S = Side<Us>;
     const PlyState& s = current();
-    const Bitboard their_pieces = position.bitboards[S::their_occupancy];
+    const Bitboard their_pieces = pieces(S::their_occupancy);
 
     switch (p.stage) {
     // Normal mode.

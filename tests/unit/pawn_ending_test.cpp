@@ -25,9 +25,9 @@ Static run(const std::string& fen) {
     PawnEntry& entry = pawn_hash_entry();
     entry.key = ~current().pawn_key; // force the evaluator to fill it
     if (position.white_to_move)
-        evaluate_pawn_ending_white(m.value, m.scale, entry);
+        evaluate_pawn_ending<White>(m.value, m.scale);
     else
-        evaluate_pawn_ending_black(m.value, m.scale, entry);
+        evaluate_pawn_ending<Black>(m.value, m.scale);
     EXPECT_EQ(entry.key, current().pawn_key);
     const int plain = m.scale * (m.value + ending_of(entry.score + current().pst_score)) / 128;
     return {current().eval, plain};
@@ -112,7 +112,7 @@ TEST(PawnEnding, AttackAndCheckerSetsFromPawnsAndKings) {
     set_up("8/8/8/3k4/4P3/8/8/4K3 b -");
     current().white_discoverers = current().black_discoverers = ~Bitboard(0);
     const MaterialEntry m = material_lookup();
-    evaluate_pawn_ending_black(m.value, m.scale, pawn_hash_entry());
+    evaluate_pawn_ending<Black>(m.value, m.scale);
     EXPECT_EQ(current().white_attacks, bit(D5) | bit(F5) | king_attacks[E1]);
     EXPECT_EQ(current().black_attacks, king_attacks[D5]);
     EXPECT_EQ(current().black_king_checkers, bit(E4));
@@ -122,7 +122,7 @@ TEST(PawnEnding, AttackAndCheckerSetsFromPawnsAndKings) {
 
     // Touching kings (an illegal position) check each other.
     set_up("8/8/8/8/8/3k4/4K3/8 w -");
-    evaluate_pawn_ending_white(0, 128, pawn_hash_entry());
+    evaluate_pawn_ending<White>(0, 128);
     EXPECT_EQ(current().black_king_checkers, bit(E2));
     EXPECT_EQ(current().white_king_checkers, bit(D3));
 }
@@ -131,7 +131,7 @@ TEST(PawnEnding, LeavesPositionalAndLazyAlone) {
     set_up("8/4k3/8/4K3/4P3/8/8/8 w -");
     current().positional = 1234;
     current().lazy = 7;
-    evaluate_pawn_ending_white(116, 184, pawn_hash_entry());
+    evaluate_pawn_ending<White>(116, 184);
     EXPECT_EQ(current().positional, 1234);
     EXPECT_EQ(current().lazy, 7);
 }

@@ -157,7 +157,7 @@ TEST(KingShelter, WorkedExamples) {
     for (const ShelterCase& c : SHELTER_CASES) {
         set_up(c.fen);
         const bool white = position.piece_on[c.king] == W_KING;
-        EXPECT_EQ(white ? king_shelter_white(c.king) : king_shelter_black(c.king), c.shelter)
+        EXPECT_EQ(white ? king_shelter<White>(c.king) : king_shelter<Black>(c.king), c.shelter)
             << c.what;
     }
 }
