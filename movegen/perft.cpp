@@ -85,6 +85,22 @@ uint64_t count_children(int depth) {
     return nodes;
 }
 
+// The leaves below each legal move of the current node, whose attack sets
+// are current, in generation order; depth >= 1.
+template <Colour Us>
+std::vector<DivideEntry> divide_children(int depth) {
+    std::vector<DivideEntry> result;
+    MoveList moves;
+    const ScoredMove* end = generate_all<Us>(moves.begin());
+    for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
+        const Move move = Move(*entry & MOVE_MASK);
+        if (!make_legal<Us>(move)) continue;
+        result.push_back({move, depth > 1 ? count_children<~Us>(depth - 1) : 1});
+        unmake<Us>(move);
+    }
+    return result;
+}
+
 // Deepest the tree may go from here without running off the ply stack or
 // the key history.
 int depth_room() {
@@ -108,22 +124,8 @@ uint64_t perft(int depth) {
 }
 
 std::vector<DivideEntry> divide(int depth) {
-    std::vector<DivideEntry> result;
     depth = bounded(depth);
-    if (depth <= 0) return result;
+    if (depth <= 0) return {};
     compute_attacks();
-    MoveList moves;
-    const bool white = position.white_to_move;
-    const ScoredMove* end =
-        white ? generate_all<White>(moves.begin()) : generate_all<Black>(moves.begin());
-    for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
-        const Move move = Move(*entry & MOVE_MASK);
-        if (!(white ? make_legal<White>(move) : make_legal<Black>(move))) continue;
-        uint64_t nodes = 1;
-        if (depth > 1)
-            nodes = white ? count_children<Black>(depth - 1) : count_children<White>(depth - 1);
-        result.push_back({move, nodes});
-        white ? unmake<White>(move) : unmake<Black>(move);
-    }
-    return result;
+    return position.white_to_move ? divide_children<White>(depth) : divide_children<Black>(depth);
 }
