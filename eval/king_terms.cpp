@@ -1,10 +1,14 @@
-// The king stage of the piece pass: loose pawns by the kings, rooks shut in
-// by their own king, king safety, threats and a king pushed to the edge.
+#include "eval/king_terms.h"
+
 #include <initializer_list>
 
 #include "eval/piece_pass.h"
 
 namespace {
+
+constexpr int king_attack_scale(int attackers) {
+    return attackers * attackers < 50 ? attackers * attackers : 50;
+}
 
 // Squares on which a rook is shut in by its king standing on the index square.
 struct RookTraps {

@@ -1,6 +1,5 @@
-// The passed-pawn terms that depend on pieces: a free path, nothing of
-// either side in front, no square of the path held by the enemy alone, a rook
-// stuck in front of its own pawn, and the queen endings.
+#include "eval/passer_terms.h"
+
 #include "eval/material.h"
 #include "eval/piece_pass.h"
 

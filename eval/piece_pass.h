@@ -1,5 +1,5 @@
 // What the stages of the piece pass share: the pawn attacks and king zones of
-// both sides, the slider attacks from each king, and the later stages.
+// both sides, the slider attacks from each king, and a few piece sets.
 #pragma once
 
 #include "board/bitops.h"
@@ -27,12 +27,3 @@ inline Bitboard minors_and_rooks_of() {
 inline constexpr Bitboard corner_neighbour_file(int king_file) {
     return king_file == 0 ? 0x0202020202020202ULL : king_file == 7 ? 0x4040404040404040ULL : 0;
 }
-
-// Stage after the pieces of both sides, White's point of view: loose pawns,
-// rooks shut in by their king, king safety, threats and cornered kings. The
-// attack sets of the record are complete when it runs.
-PackedScore king_terms(const PieceCounters& counters, const PawnEntry& entry);
-
-// Last stage, White's point of view: what the pieces add to or take from the
-// passed pawns of the entry.
-PackedScore passed_pawn_terms(const PawnEntry& entry, uint8_t material_flags);

@@ -2,6 +2,8 @@
 
 #include "board/attacks.h"
 #include "eval/attack_sets.h"
+#include "eval/king_terms.h"
+#include "eval/passer_terms.h"
 #include "eval/piece_pass.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// Quiet moves with a large positional gain, best first.
+#include "movegen/gain.h"
+
 #include "movegen/gen_helpers.h"
 #include "movegen/ordering.h"
-#include "movegen/quiet.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "movegen/capture_order.h"
 #include "movegen/captures.h"
 #include "movegen/checks.h"
+#include "movegen/gain.h"
 #include "movegen/ordering.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
