@@ -7,7 +7,7 @@
 
 template <Colour Us, bool Exclude>
 Score all_check_node(Score beta, int depth, uint32_t excluded) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     const ProbeResult start = open_zero_window(beta);
     if (start.cut) return start.value;
 

@@ -20,7 +20,7 @@ inline int floor_log2(int n) { return 31 - __builtin_clz(unsigned(n)); }
 // flipped; deep children are the other node kind than the parent's (cut or all).
 template <Colour Us, bool FromCut>
 Score nonpv_child(Score beta, int child_depth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (child_depth <= QSEARCH_DEPTH) return -qsearch<Them>(1 - beta, 0);
     if (child_depth <= LOW_DEPTH_MAX) return -search_low<Them>(1 - beta, child_depth);
     return FromCut ? -search_all<Them>(1 - beta, child_depth)

@@ -24,7 +24,7 @@ constexpr Score EVASION_GAIN_MARGIN = 25;
 // Negated result of the child, in check or not, with the window (beta - 1, beta) flipped.
 template <Colour Us>
 Score quiescence_child(Score beta, int qdepth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     return gives_check<Us>() ? -qsearch_check<Them>(1 - beta, qdepth)
                              : -qsearch<Them>(1 - beta, qdepth);
 }
@@ -34,7 +34,7 @@ template <Colour Us>
 bool capture_worth_trying(ScoredMove sm, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     return (sm & CAPTURE_GOOD_FLAGS) || m == hash_move ||
-           (Side<Us>::discoverers(current()) & bit(move_from(m))) || see<Us>(m);
+           (current().discoverers[Us] & bit(move_from(m))) || see<Us>(m);
 }
 
 // Plays m and searches it; true when it reaches beta (the bound is stored
@@ -67,8 +67,7 @@ Score qsearch(Score beta, int qdepth) {
     // attack might still be won.
     const Bitboard targets = delta_targets<Us>(stand, beta);
     Score best = stand;
-    if (stand < beta - DELTA_PAWN && (Side<Us>::attacks(s) & their<Us>(W_PAWN)))
-        best = stand + DELTA_PAWN;
+    if (stand < beta - DELTA_PAWN && (s.attacks[Us] & their<Us>(W_PAWN))) best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];
     ScoredMove* end = generate_captures<Us>(list, targets);

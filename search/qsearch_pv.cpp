@@ -6,6 +6,7 @@
 #include "movegen/captures.h"
 #include "movegen/checks.h"
 #include "movegen/evasions.h"
+#include "movegen/gain.h"
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
@@ -20,7 +21,7 @@ namespace {
 // Negated result of the child, in check or not, with the window flipped.
 template <Colour Us>
 Score pv_child(Score alpha, Score beta, int qdepth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     return gives_check<Us>() ? -qsearch_pv_check<Them>(-beta, -alpha, qdepth)
                              : -qsearch_pv<Them>(-beta, -alpha, qdepth);
 }
@@ -73,7 +74,7 @@ bool search_move(PvNode& node, Move m, int child_qdepth) {
 // alpha; they are searched without giving check.
 template <Colour Us>
 bool positional_stage(PvNode& node, ScoredMove* list) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     const ScoredMove* end = generate_gain<Us>(list, node.alpha - current().eval);
     for (const ScoredMove* p = list; p < end; ++p) {
         const Move m = Move(*p & MOVE_MASK);

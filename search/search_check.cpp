@@ -9,7 +9,7 @@
 
 template <Colour Us>
 Score search_cut_check(Score beta, int depth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     const ProbeResult start = open_zero_window(beta);
     if (start.cut) return start.value;
 
@@ -75,7 +75,7 @@ Score search_all_check(Score beta, int depth) {
 
 template <Colour Us>
 Score search_low_check(Score beta, int depth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (is_draw()) return 0;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     if (stack_exhausted()) return current().eval;

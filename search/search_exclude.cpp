@@ -9,7 +9,7 @@
 
 template <Colour Us>
 uint64_t exclusion_key(uint32_t excluded) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     return current().hash_key ^ piece_keys[Side<Us>::king][move_from(excluded)] ^
            piece_keys[Side<Them>::king][move_to(excluded)];
 }

@@ -176,7 +176,7 @@ int reduced_depth(int depth, int ext, int count) {
 }
 template <Colour Us, Kind K>
 Score zero_window_node(Score beta, int depth, uint32_t excluded) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     constexpr bool Cut = K == Kind::Cut;
     const ProbeResult start = open_zero_window(beta);
     if (start.cut) return start.value;
@@ -222,7 +222,7 @@ Score zero_window_node(Score beta, int depth, uint32_t excluded) {
     // Futility mode far below beta.
     MovePicker picker;
     int count = start_picker<Us, K>(picker, beta, depth, hash_move);
-    const Bitboard discoverers = Side<Us>::discoverers(s);
+    const Bitboard discoverers = s.discoverers[Us];
     while (const ScoredMove sm = next_move<Us>(picker)) {
         const Move m = Move(sm & MOVE_MASK);
         if (K == Kind::Exclude && m == skipped) continue;

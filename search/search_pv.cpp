@@ -114,7 +114,7 @@ int load_evasions(MovePicker& picker, Move hash_move) {
 template <Colour Us>
 int pv_singular_extension(Score alpha, Score beta, int depth, int in_check, Move hash_move,
                           int hash_extension) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (depth < SINGULAR_MIN_DEPTH || hash_move == 0 || hash_extension >= ONE_PLY ||
         !move_is_valid<Us>(hash_move))
         return hash_extension;
@@ -162,7 +162,7 @@ Score zero_window_test(Score beta, int depth, bool in_check) {
 
 template <Colour Us>
 Score search_pv(Score alpha, Score beta, int depth, int in_check) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (window_out_of_range(alpha, beta)) return window_limit(beta);
     if (depth <= QSEARCH_DEPTH)
         return in_check ? qsearch_pv_check<Us>(alpha, beta, 1) : qsearch_pv<Us>(alpha, beta, 1);
