@@ -37,6 +37,7 @@ struct PlyState {
 inline constexpr size_t MAKE_COPY_BYTES = offsetof(PlyState, material_flags) + 1;
 inline constexpr size_t NULL_COPY_BYTES =
     offsetof(PlyState, discoverers) + sizeof(PlyState::discoverers);
+static_assert(NULL_COPY_BYTES == offsetof(PlyState, eval), "the null move copies all before eval");
 
 struct Position {
     PlyState* ply_state;
