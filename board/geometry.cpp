@@ -8,8 +8,7 @@ Bitboard square_bit[64];
 Bitboard square_clear[64];
 Bitboard knight_attacks[64];
 Bitboard king_attacks[64];
-Bitboard white_pawn_attacks[64];
-Bitboard black_pawn_attacks[64];
+Bitboard pawn_attacks[2][64];
 Bitboard bishop_lines[64];
 Bitboard rook_lines[64];
 Bitboard queen_lines[64];
@@ -63,8 +62,8 @@ void init_steps() {
         step_up_right[s] = step_bit(s, 9);
         step_down_left[s] = step_bit(s, -9);
         step_down_right[s] = step_bit(s, -7);
-        white_pawn_attacks[s] = step_up_left[s] | step_up_right[s];
-        black_pawn_attacks[s] = step_down_left[s] | step_down_right[s];
+        pawn_attacks[White][s] = step_up_left[s] | step_up_right[s];
+        pawn_attacks[Black][s] = step_down_left[s] | step_down_right[s];
     }
 }
 

@@ -8,8 +8,8 @@ extern Bitboard square_bit[64];
 extern Bitboard square_clear[64];
 extern Bitboard knight_attacks[64];
 extern Bitboard king_attacks[64];
-extern Bitboard white_pawn_attacks[64];
-extern Bitboard black_pawn_attacks[64];
+// By colour: the squares a pawn of that colour on the index square attacks.
+extern Bitboard pawn_attacks[2][64];
 extern Bitboard bishop_lines[64];
 extern Bitboard rook_lines[64];
 extern Bitboard queen_lines[64];

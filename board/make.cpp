@@ -125,7 +125,7 @@ inline void make_promotion(uint32_t kind, Square to, PlyState& next) {
     // The material table has one queen and one bishop of each square colour
     // per side, two knights and two rooks; the 32-bit build flags any second
     // piece of the promoted code.
-    const Bitboard already = position.bitboards[q];
+    const Bitboard already = pieces(q);
     bool outside;
     if constexpr (is_32bit_build)
         outside = already != 0;
@@ -142,7 +142,7 @@ inline void make_promotion(uint32_t kind, Square to, PlyState& next) {
 
 template <Colour Us>
 inline void make_en_passant_capture(Square to, PlyState& next) {
-    using T = Side<Side<Us>::them>;
+    using T = Side<~Us>;
     const Square victim = to ^ 8; // one rank behind the destination
     position.bitboards[T::own_occupancy] ^= bit(victim);
     position.bitboards[T::pawn] ^= bit(victim);
@@ -158,10 +158,10 @@ inline void make_en_passant_capture(Square to, PlyState& next) {
 // beside the destination and could use it.
 template <Colour Us>
 inline void make_double_push(Square from, Square to, PlyState& next) {
-    using T = Side<Side<Us>::them>;
+    using T = Side<~Us>;
     constexpr Bitboard not_a_file = ~0x0101010101010101ULL, not_h_file = ~0x8080808080808080ULL;
     const Bitboard beside = ((bit(to) << 1) & not_a_file) | ((bit(to) >> 1) & not_h_file);
-    if (position.bitboards[T::pawn] & beside) {
+    if (pieces(T::pawn) & beside) {
         next.ep_square = uint8_t((from + to) / 2);
         next.hash_key ^= ep_keys[next.ep_square & 7];
     }
@@ -172,13 +172,12 @@ inline void make_double_push(Square from, Square to, PlyState& next) {
 template <Colour Us>
 void make(Move move) {
     using S = Side<Us>;
-    using T = Side<S::them>;
+    using T = Side<~Us>;
     // Only White polls the input, and before anything changes, so that an
     // abandoned search never leaves half a move behind.
+    ++colour_nodes[Us];
     if constexpr (Us == White) {
-        if ((++white_nodes & input_poll_mask) == 0) input_poll(0);
-    } else {
-        ++black_nodes;
+        if ((colour_nodes[White] & input_poll_mask) == 0) input_poll(0);
     }
     if (stack_full()) [[unlikely]] {
         ++refused_makes;
@@ -216,7 +215,7 @@ void make(Move move) {
     const PieceCode captured = position.piece_on[to];
     next.captured = captured;
     if (p == S::pawn || p == S::king) next.pawn_key ^= move_key;
-    if (p == S::king) S::king_square() = uint8_t(to);
+    if (p == S::king) position.king_square[Us] = uint8_t(to);
     position.white_to_move ^= 1;
     next.hash_key ^= side_key;
 
@@ -258,7 +257,7 @@ void make(Move move) {
 template <Colour Us>
 void unmake(Move move) {
     using S = Side<Us>;
-    using T = Side<S::them>;
+    using T = Side<~Us>;
     if (unmake_refused()) [[unlikely]]
         return;
 
@@ -275,7 +274,7 @@ void unmake(Move move) {
     const PieceCode captured = cur.captured;
     position.piece_on[from] = p;
     position.piece_on[to] = captured;
-    if (p == S::king) S::king_square() = uint8_t(from);
+    if (p == S::king) position.king_square[Us] = uint8_t(from);
 
     position.bitboards[S::own_occupancy] =
         (position.bitboards[S::own_occupancy] | bit(from)) & ~bit(to);
@@ -310,26 +309,26 @@ template void make<Black>(Move);
 template void unmake<White>(Move);
 template void unmake<Black>(Move);
 
-void make_move(Move move) {
-    // Moves made outside the search are not counted, and never poll the
+void play_move(Move move) {
+    // Moves played outside the search are not counted, and never poll the
     // input: White's make is handed a count that polls nothing, then the
     // real count is put back.
     if (position.white_to_move) {
-        const uint64_t counted = white_nodes;
-        white_nodes = 1;
-        make_white(move);
-        white_nodes = counted;
+        const uint64_t counted = colour_nodes[White];
+        colour_nodes[White] = 1;
+        make<White>(move);
+        colour_nodes[White] = counted;
     } else {
-        --black_nodes;
-        make_black(move);
+        --colour_nodes[Black];
+        make<Black>(move);
     }
 }
 
-void unmake_move(Move move) {
+void take_back_move(Move move) {
     if (position.white_to_move)
-        unmake_black(move);
+        unmake<Black>(move);
     else
-        unmake_white(move);
+        unmake<White>(move);
 }
 
 void make_null_move() {

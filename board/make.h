@@ -32,9 +32,10 @@ void unmake(Move move);
 inline void unmake_white(Move move) { unmake<White>(move); }
 inline void unmake_black(Move move) { unmake<Black>(move); }
 
-// For callers outside the search: pick the side, do not count a node.
-void make_move(Move move);
-void unmake_move(Move move);
+// For callers outside the search: play a move of the side to move, or take
+// the last one back, without counting a node.
+void play_move(Move move);
+void take_back_move(Move move);
 
 // Passes the move to the opponent; the caller has checked that the current
 // record's material_flags permit it.

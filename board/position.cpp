@@ -5,8 +5,7 @@ PlyState ply_stack[PLY_STACK_SIZE];
 uint64_t key_history[KEY_HISTORY_SIZE];
 int key_history_top;
 
-uint64_t white_nodes;
-uint64_t black_nodes;
+uint64_t colour_nodes[2];
 uint64_t null_nodes;
 
 uint16_t history_table[16][64];

@@ -19,23 +19,25 @@ struct PlyState {
     uint8_t lazy;
     uint8_t saved_flags;
     uint8_t material_flags;
-    Bitboard white_attacks;
-    Bitboard black_attacks;
-    Bitboard white_discoverers;
-    Bitboard black_discoverers;
+    // By colour: the squares the side attacks, and the single blockers
+    // between its sliders and the enemy king.
+    Bitboard attacks[2];
+    Bitboard discoverers[2];
     int32_t eval;
     int32_t positional;
     uint16_t killer1;
     uint16_t killer2;
     uint16_t move;
-    Bitboard white_king_checkers;
-    Bitboard black_king_checkers;
+    // By colour: the enemy pieces giving check to the side's king.
+    Bitboard king_checkers[2];
 };
 
 // Make copies the leading block up to material_flags, the null move up to
-// black_discoverers.
+// both discoverer sets.
 inline constexpr size_t MAKE_COPY_BYTES = offsetof(PlyState, material_flags) + 1;
-inline constexpr size_t NULL_COPY_BYTES = offsetof(PlyState, black_discoverers) + sizeof(Bitboard);
+inline constexpr size_t NULL_COPY_BYTES =
+    offsetof(PlyState, discoverers) + sizeof(PlyState::discoverers);
+static_assert(NULL_COPY_BYTES == offsetof(PlyState, eval), "the null move copies all before eval");
 
 struct Position {
     PlyState* ply_state;
@@ -43,8 +45,7 @@ struct Position {
     Bitboard bitboards[16];
     Bitboard occupied;
     uint8_t white_to_move;
-    uint8_t white_king_square;
-    uint8_t black_king_square;
+    uint8_t king_square[2]; // by colour
     // The 32-bit build's rotated occupancies: files, h1-a8 diagonals, a1-h8 diagonals.
     Bitboard occupied_files;
     Bitboard occupied_h1a8;
@@ -61,11 +62,10 @@ extern PlyState ply_stack[PLY_STACK_SIZE];
 extern uint64_t key_history[KEY_HISTORY_SIZE];
 extern int key_history_top;
 
-// Moves made by White, moves made by Black, null moves.
-extern uint64_t white_nodes;
-extern uint64_t black_nodes;
+// Moves made by each colour, and null moves.
+extern uint64_t colour_nodes[2];
 extern uint64_t null_nodes;
-inline uint64_t total_nodes() { return white_nodes + black_nodes + null_nodes; }
+inline uint64_t total_nodes() { return colour_nodes[White] + colour_nodes[Black] + null_nodes; }
 
 extern uint16_t history_table[16][64];
 inline constexpr uint16_t HISTORY_RESET = 0x800;
@@ -88,6 +88,7 @@ inline constexpr uint32_t MATERIAL_OUTSIDE_TABLE = 0x80000000u;
 extern int16_t gain_table[16][4096];
 
 inline PlyState& current() { return *position.ply_state; }
-// The squares of one piece code.
+inline Colour side_to_move() { return position.white_to_move ? White : Black; }
+// The squares of one piece code, or of a whole colour at its occupancy index.
 inline Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
 inline int ply_index() { return int(position.ply_state - ply_stack); }

@@ -18,6 +18,10 @@ using ScoredMove = uint32_t; // move in bits 0..14, CHECK_FLAG, ordering score i
 using Score = int32_t;
 using PackedScore = int32_t; // opening * 65536 + ending
 
+// The two sides; per-colour data is kept in arrays indexed by Colour.
+enum Colour { White, Black };
+inline constexpr Colour operator~(Colour c) { return Colour(c ^ 1); }
+
 enum : PieceCode {
     EMPTY = 0,
     W_PAWN = 1,

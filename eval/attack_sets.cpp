@@ -7,28 +7,27 @@
 #include "board/side.h"
 #include "eval/pawn_spans.h"
 
-uint8_t pinner_square[64];
-uint8_t black_pinner_square[64];
+uint8_t pinner_square[2][64];
 
 namespace {
 
 template <Colour Us>
 void add_piece_attacks(PlyState& st) {
     using S = Side<Us>;
-    const Square king = S::their_king_square();
+    constexpr Colour Them = ~Us;
+    const Square king = position.king_square[Them];
     const Bitboard king_bit = bit(king);
     const Bitboard king_diagonals = bishop_attacks(king);
     const Bitboard king_orthogonals = rook_attacks(king);
-    Bitboard& attacks = S::attacks(st);
-    Bitboard& checkers = S::their_king_checkers(st);
-    const Bitboard* pieces = position.bitboards;
+    Bitboard& attacks = st.attacks[Us];
+    Bitboard& checkers = st.king_checkers[Them];
 
-    for (Bitboard b = pieces[S::knight]; b;) {
+    for (Bitboard b = pieces(S::knight); b;) {
         const Square s = pop_lsb(b);
         attacks |= knight_attacks[s];
         if (knight_attacks[s] & king_bit) checkers |= bit(s);
     }
-    for (Bitboard b = pieces[S::light_bishop] | pieces[S::dark_bishop]; b;) {
+    for (Bitboard b = pieces(S::light_bishop) | pieces(S::dark_bishop); b;) {
         const Square s = pop_lsb(b);
         const Bitboard a = bishop_attacks(s);
         attacks |= a;
@@ -37,7 +36,7 @@ void add_piece_attacks(PlyState& st) {
         else if (bishop_lines[s] & king_bit)
             note_blocker<Us>(s, a, king_diagonals, st);
     }
-    for (Bitboard b = pieces[S::rook]; b;) {
+    for (Bitboard b = pieces(S::rook); b;) {
         const Square s = pop_lsb(b);
         const Bitboard a = rook_attacks(s);
         attacks |= a;
@@ -46,7 +45,7 @@ void add_piece_attacks(PlyState& st) {
         else if (rook_lines[s] & king_bit)
             note_blocker<Us>(s, a, king_orthogonals, st);
     }
-    for (Bitboard b = pieces[S::queen]; b;) {
+    for (Bitboard b = pieces(S::queen); b;) {
         const Square s = pop_lsb(b);
         const Bitboard diagonal = bishop_attacks(s), orthogonal = rook_attacks(s);
         attacks |= diagonal | orthogonal;
@@ -63,21 +62,21 @@ void add_piece_attacks(PlyState& st) {
 // kings touch. No slider has been looked at yet, so no blockers either.
 template <Colour Us>
 void start_with_king(PlyState& st) {
-    using S = Side<Us>;
-    const Square king = S::king_square();
-    S::attacks(st) = king_attacks[king];
-    S::their_king_checkers(st) = (king_attacks[king] & bit(S::their_king_square())) ? bit(king) : 0;
-    S::discoverers(st) = 0;
+    constexpr Colour Them = ~Us;
+    const Square king = position.king_square[Us];
+    st.attacks[Us] = king_attacks[king];
+    st.king_checkers[Them] = (king_attacks[king] & bit(position.king_square[Them])) ? bit(king) : 0;
+    st.discoverers[Us] = 0;
 }
 
 template <Colour Us>
 void add_pawn_attacks(PlyState& st) {
-    using S = Side<Us>;
-    const Bitboard pawns = position.bitboards[S::pawn];
-    S::attacks(st) |= pawn_attack_span<Us>(pawns);
+    constexpr Colour Them = ~Us;
+    const Bitboard pawns = pieces(Side<Us>::pawn);
+    st.attacks[Us] |= pawn_attack_span<Us>(pawns);
     // Our pawns that attack their king stand where one of their pawns on the
     // king's square would capture.
-    S::their_king_checkers(st) |= pawns & S::their_pawn_attacks()[S::their_king_square()];
+    st.king_checkers[Them] |= pawns & pawn_attacks[Them][position.king_square[Them]];
 }
 
 } // namespace

@@ -19,9 +19,9 @@ bool dark(Square s) { return DARK_SQUARES & bit(s); }
 template <Colour Us>
 bool lone_minor_draw() {
     using S = Side<Us>;
-    using T = Side<opposite(Us)>;
+    using T = Side<~Us>;
     const Bitboard own = pieces(S::pawn), theirs = pieces(T::pawn);
-    const Square their_king = T::king_square();
+    const Square their_king = position.king_square[~Us];
     if (!own) return true;
     if (pieces(S::knight)) {
         // A knight cannot drive the king out of the corner in front of a rook pawn.
@@ -44,14 +44,14 @@ bool lone_minor_draw() {
 } // namespace
 
 int damp_draws(int score, const PawnEntry& entry) {
-    if (score <= 0) return score + std::min(-score, 100) * entry.black_draw_weight / 64;
-    return score - std::min(score, 100) * entry.white_draw_weight / 64;
+    if (score <= 0) return score + std::min(-score, 100) * entry.draw_weight[Black] / 64;
+    return score - std::min(score, 100) * entry.draw_weight[White] / 64;
 }
 
 int kbnk_corner(int score) {
     const bool white_wins =
         (pieces(W_KNIGHT) | pieces(W_LIGHT_BISHOP) | pieces(W_DARK_BISHOP)) != 0;
-    const Square king = white_wins ? position.black_king_square : position.white_king_square;
+    const Square king = white_wins ? position.king_square[Black] : position.king_square[White];
     const bool dark_bishop = pieces(white_wins ? W_DARK_BISHOP : B_DARK_BISHOP) != 0;
     const Square corners[2] = {dark_bishop ? A1 : A8, dark_bishop ? H8 : H1};
     int a = 8, b = 8;

@@ -84,9 +84,9 @@ bool lazy_exit(int32_t lower, int32_t upper, Move move, int value, int phase, co
 }
 
 // Everything, White's point of view.
-int full_evaluation(const MaterialEntry& material, PawnEntry& entry, int phase) {
+int full_evaluation(const MaterialEntry& material, int phase) {
     PlyState& st = current();
-    if (entry.key != st.pawn_key) evaluate_pawns(entry);
+    const PawnEntry& entry = probe_pawn_hash();
     const PackedScore s = entry.score + st.pst_score + evaluate_pieces(entry, material.flags);
     int w = material.scale * (blend(s, phase) + material.value) / 128;
     w = damp_draws(w, entry);
@@ -104,7 +104,6 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     PlyState& st = current();
     const PlyState& prev = previous_record();
     const MaterialEntry material = material_lookup();
-    PawnEntry& entry = pawn_hash_entry();
     const int raw_phase = int(st.material_index & MATERIAL_PHASE_MASK);
     // Promotions can push the count past a full board; weigh it as one.
     const int phase = std::min(raw_phase, 32);
@@ -125,22 +124,24 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     const bool pawn_ending = raw_phase == 0 && !(st.material_index & MATERIAL_OUTSIDE_TABLE);
     if (pawn_ending) {
         if (position.white_to_move)
-            evaluate_pawn_ending_white(material.value, material.scale, entry);
+            evaluate_pawn_ending<White>(material.value, material.scale);
         else
-            evaluate_pawn_ending_black(material.value, material.scale, entry);
+            evaluate_pawn_ending<Black>(material.value, material.scale);
         return;
     }
 
+    bool lazy_allowed = !(material.flags & MAT_KBNK);
     const bool white_lone = material.flags & MAT_WHITE_LONE_MINOR;
     const bool black_lone = material.flags & MAT_BLACK_LONE_MINOR;
-    // The lone-minor draws need the pawn files, which a lazy estimate cannot see.
-    if ((white_lone || black_lone) && entry.key != st.pawn_key) evaluate_pawns(entry);
-    const bool lazy_allowed = (!white_lone || entry.white_files > 1) &&
-                              (!black_lone || entry.black_files > 1) &&
-                              !(material.flags & MAT_KBNK);
+    if (white_lone || black_lone) {
+        // The lone-minor draws need the pawn files, which a lazy estimate cannot see.
+        const PawnEntry& entry = probe_pawn_hash();
+        lazy_allowed = lazy_allowed && (!white_lone || entry.pawn_file_count[White] > 1) &&
+                       (!black_lone || entry.pawn_file_count[Black] > 1);
+    }
     if (lazy_allowed && lazy_exit(lower, upper, move, material.value, phase, prev, st)) return;
 
-    const int w = full_evaluation(material, entry, phase);
+    const int w = full_evaluation(material, phase);
     st.eval = side_to_move_view(w);
     st.positional = w - material.value;
     st.lazy = 0;

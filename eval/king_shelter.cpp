@@ -65,11 +65,9 @@ void init_pawn_table_records() {
 
 template <Colour Us>
 int king_shelter(Square k) {
-    constexpr Colour Them = opposite(Us);
     const PawnTableRecord& rec = pawn_table_records[file_of(k)];
-    const Bitboard own =
-        position.bitboards[Side<Us>::pawn] & ranks_from[Us][Side<Us>::relative_rank(k)];
-    const Bitboard enemy = position.bitboards[Side<Them>::pawn];
+    const Bitboard own = pieces(Side<Us>::pawn) & ranks_from[Us][Side<Us>::relative_rank(k)];
+    const Bitboard enemy = pieces(Side<~Us>::pawn);
 
     const Bitboard files[3] = {rec.file_a, rec.file_b, rec.file_c};
     const uint8_t* const shelter[3] = {rec.shelter_a, rec.shelter_b, rec.shelter_c};

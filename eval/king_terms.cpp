@@ -1,10 +1,14 @@
-// The king stage of the piece pass: loose pawns by the kings, rooks shut in
-// by their own king, king safety, threats and a king pushed to the edge.
+#include "eval/king_terms.h"
+
 #include <initializer_list>
 
 #include "eval/piece_pass.h"
 
 namespace {
+
+constexpr int king_attack_scale(int attackers) {
+    return attackers * attackers < 50 ? attackers * attackers : 50;
+}
 
 // Squares on which a rook is shut in by its king standing on the index square.
 struct RookTraps {
@@ -37,16 +41,17 @@ constexpr PackedScore THREATS = pack(15, 25);
 template <Colour Us>
 PackedScore king_side_terms(const PieceCounters& counters, const PawnEntry& entry) {
     using S = Side<Us>;
-    constexpr Colour Them = opposite(Us);
+    constexpr Colour Them = ~Us;
     using T = Side<Them>;
     PlyState& st = current();
+    const Square our_king = position.king_square[Us];
     PackedScore score = 0;
 
     // An enemy pawn next to our king that nothing of theirs covers.
-    if (pieces(T::pawn) & king_attacks[king_of<Us>()] & ~S::their_attacks(st)) score += LOOSE_PAWN;
+    if (pieces(T::pawn) & king_attacks[our_king] & ~st.attacks[Them]) score += LOOSE_PAWN;
 
     // A rook in the corner behind its king, with its own pawn in front of it.
-    if (const Bitboard rooks = pieces(S::rook) & ROOK_TRAP_SQUARES.squares[king_of<Us>()]) {
+    if (const Bitboard rooks = pieces(S::rook) & ROOK_TRAP_SQUARES.squares[our_king]) {
         const Square x = rearmost<Us>(rooks);
         if (const Bitboard pawns = pieces(S::pawn) & ahead_on_file[Us][x])
             score += pack(-60 + 10 * S::relative_rank(rearmost<Us>(pawns)), 0);
@@ -54,12 +59,12 @@ PackedScore king_side_terms(const PieceCounters& counters, const PawnEntry& entr
 
     // The danger our pieces pose to their king.
     score += pack(king_danger(counters.attackers[Us], counters.attack_weight[Us],
-                              shelter_of<Them>(entry), pieces(S::queen) != 0,
+                              entry.shelter[Them] / 65536, pieces(S::queen) != 0,
                               popcount(minors_and_rooks_of<Them>())),
                   0);
 
     // Their king at the edge, our rook or queen on the file beside it.
-    const Bitboard file = corner_neighbour_file(file_of(king_of<Them>()));
+    const Bitboard file = corner_neighbour_file(file_of(position.king_square[Them]));
     if ((pieces(S::rook) | pieces(S::queen)) & file)
         score += ((pieces(S::pawn) | pieces(T::pawn)) & file) ? pack(0, 5) : pack(5, 20);
     return score;

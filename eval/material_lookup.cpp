@@ -4,6 +4,7 @@
 
 #include "board/bitops.h"
 #include "board/position.h"
+#include "board/side.h"
 #include "eval/material.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int FALLBACK_ROOK = 500;
 constexpr int FALLBACK_QUEEN = is_32bit_build ? 975 : 950;
 constexpr int FALLBACK_BISHOP_PAIR = is_32bit_build ? 50 : 45;
 
-int count(PieceCode p) { return popcount(position.bitboards[p]); }
+int count(PieceCode p) { return popcount(pieces(p)); }
 
 // Per side at most one queen and one bishop of each colour, at most two
 // rooks and two knights: the incremental signature is an exact index again.
@@ -30,26 +31,27 @@ bool counts_fit_table() {
     return true;
 }
 
-int side_value(PieceCode colour) {
-    const int light = count(W_LIGHT_BISHOP | colour), dark = count(W_DARK_BISHOP | colour);
-    int v = FALLBACK_BISHOP * (light + dark) + FALLBACK_PAWN * count(W_PAWN | colour) +
-            FALLBACK_KNIGHT * count(W_KNIGHT | colour) + FALLBACK_ROOK * count(W_ROOK | colour) +
-            FALLBACK_QUEEN * count(W_QUEEN | colour);
+template <Colour Us>
+int side_value() {
+    using S = Side<Us>;
+    const int light = count(S::light_bishop), dark = count(S::dark_bishop);
+    int v = FALLBACK_BISHOP * (light + dark) + FALLBACK_PAWN * count(S::pawn) +
+            FALLBACK_KNIGHT * count(S::knight) + FALLBACK_ROOK * count(S::rook) +
+            FALLBACK_QUEEN * count(S::queen);
     if (light > 0 && dark > 0) v += FALLBACK_BISHOP_PAIR;
     return v;
 }
 
-bool has_piece(PieceCode colour) {
-    const Bitboard own = position.bitboards[colour ? BLACK_OCCUPANCY : WHITE_OCCUPANCY];
-    return (own & ~position.bitboards[W_PAWN | colour] & ~position.bitboards[W_KING | colour]) != 0;
+// Side Us has a piece other than king and pawns: the flag that allows its null move.
+template <Colour Us>
+uint8_t pieces_flag() {
+    using S = Side<Us>;
+    return (pieces(S::own_occupancy) & ~pieces(S::pawn) & ~pieces(S::king)) ? S::null_move_flag : 0;
 }
 
 MaterialEntry fallback_entry() {
-    const int v = std::clamp(side_value(0) - side_value(BLACK_BIT), -32767, 32767);
-    uint8_t flags = 0;
-    if (has_piece(0)) flags |= MAT_WHITE_HAS_PIECES;
-    if (has_piece(BLACK_BIT)) flags |= MAT_BLACK_HAS_PIECES;
-    return {int16_t(v), 128, flags};
+    const int v = std::clamp(side_value<White>() - side_value<Black>(), -32767, 32767);
+    return {int16_t(v), 128, uint8_t(pieces_flag<White>() | pieces_flag<Black>())};
 }
 
 } // namespace

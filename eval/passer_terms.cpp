@@ -1,6 +1,5 @@
-// The passed-pawn terms that depend on pieces: a free path, nothing of
-// either side in front, no square of the path held by the enemy alone, a rook
-// stuck in front of its own pawn, and the queen endings.
+#include "eval/passer_terms.h"
+
 #include "eval/material.h"
 #include "eval/piece_pass.h"
 
@@ -20,12 +19,13 @@ constexpr PackedScore PASSED_QUEEN_ENDING[8] = {
 template <Colour Us>
 PackedScore passer_side_terms(const PawnEntry& entry, uint8_t kind) {
     using S = Side<Us>;
-    constexpr Colour Them = opposite(Us);
+    constexpr Colour Them = ~Us;
     PlyState& st = current();
-    const Bitboard own = position.bitboards[S::own_occupancy];
-    const Bitboard theirs = position.bitboards[S::their_occupancy];
+    const Square our_king = position.king_square[Us];
+    const Bitboard own = pieces(S::own_occupancy);
+    const Bitboard theirs = pieces(S::their_occupancy);
     PackedScore score = 0;
-    for (unsigned files = passed_files_of<Us>(entry); files; files &= files - 1) {
+    for (unsigned files = entry.passed_files[Us]; files; files &= files - 1) {
         const Bitboard on_file = pieces(S::pawn) & file_mask[__builtin_ctz(files)];
         if (!on_file) continue;
         const Square s = foremost<Us>(on_file);
@@ -38,14 +38,14 @@ PackedScore passer_side_terms(const PawnEntry& entry, uint8_t kind) {
             if (pieces(S::rook) & path)
                 score += r == 6 ? pack(-100, -100) : r == 5 ? pack(-25, -25) : 0;
             // Our king shields the pawn but sits in a box cut off by their rook.
-            if ((path & bit(king_of<Us>())) &&
-                (pieces(Side<Them>::rook) & corner_neighbour_file(file_of(king_of<Us>()))))
+            if ((path & bit(our_king)) &&
+                (pieces(Side<Them>::rook) & corner_neighbour_file(file_of(our_king))))
                 score -= 1 << (r - 1);
         }
         if (!(position.occupied & bit(s + S::forward))) score += PASSED_FREE[r];
         if (!(path & own)) score += PASSED_NO_OWN_AHEAD[r];
         if (!(path & theirs)) score += PASSED_NO_ENEMY_AHEAD[r];
-        if (!(path & S::their_attacks(st) & ~S::attacks(st))) score += PASSED_SAFE_PATH[r];
+        if (!(path & st.attacks[Them] & ~st.attacks[Us])) score += PASSED_SAFE_PATH[r];
         if (kind == ENDING_QUEENS) {
             if (r == 6 && (pieces(S::queen) & path)) score += pack(-10, -10);
             score += PASSED_QUEEN_ENDING[r];

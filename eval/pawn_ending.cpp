@@ -33,11 +33,11 @@ bool outside_square(Square s, Square k, bool pawn_side_to_move) {
 // and the enemy king is outside its square.
 template <Colour Us>
 int best_unstoppable(const PawnEntry& entry, bool to_move) {
-    const Bitboard pawns = position.bitboards[Side<Us>::pawn];
-    const Bitboard own = position.bitboards[Side<Us>::own_occupancy];
-    const Square king = Side<Us>::king_square(), defender = Side<Us>::their_king_square();
+    const Bitboard pawns = pieces(Side<Us>::pawn);
+    const Bitboard own = pieces(Side<Us>::own_occupancy);
+    const Square king = position.king_square[Us], defender = position.king_square[~Us];
     int best = 0;
-    for (Bitboard files = passed_files_of<Us>(entry); files; files &= files - 1) {
+    for (Bitboard files = entry.passed_files[Us]; files; files &= files - 1) {
         const Bitboard on_file = pawns & file_mask[lsb(files)];
         if (!on_file) continue;
         const Square s = foremost<Us>(on_file);
@@ -52,7 +52,7 @@ int best_unstoppable(const PawnEntry& entry, bool to_move) {
 // A rook pawn, or several on one rook file, cannot win against a king in its corner.
 template <Colour Us>
 bool rook_pawns_held(Bitboard pawns) {
-    const Square defender = Side<Us>::their_king_square();
+    const Square defender = position.king_square[~Us];
     if (!(pawns & ~file_mask[7]) && king_holds(defender, Side<Us>::relative(H8))) return true;
     return !(pawns & ~file_mask[0]) && king_holds(defender, Side<Us>::relative(A8));
 }
@@ -63,8 +63,7 @@ int one_pawn_score(Bitboard pawns, bool to_move) {
     const Square p = Side<Us>::relative(lsb(pawns));
     // The table sees a Black pawn side turned round: every square s becomes 63 - s.
     auto view = [](Square s) { return Us == White ? s : 63 - s; };
-    const Square king = view(Side<Us>::king_square()),
-                 defender = view(Side<Us>::their_king_square());
+    const Square king = view(position.king_square[Us]), defender = view(position.king_square[~Us]);
     const uint8_t* table = to_move ? kpk_attacker_to_move : kpk_defender_to_move;
     if (!kpk_wins(table, king, defender, view(lsb(pawns)))) return 0;
     const int win = KPK_WIN + KPK_WIN_PER_RANK * rank_of(p);
@@ -74,21 +73,21 @@ int one_pawn_score(Bitboard pawns, bool to_move) {
 // What the side ahead (Us) can still make of its lead; score in White's view.
 template <Colour Us>
 int ending_knowledge(int score) {
-    const Bitboard pawns = position.bitboards[Side<Us>::pawn];
+    const Bitboard pawns = pieces(Side<Us>::pawn);
     if (!pawns) return 0;
     if (rook_pawns_held<Us>(pawns)) return 0;
     if ((current().material_flags & MAT_ENDING_MASK) == ENDING_ONE_PAWN && !more_than_one(pawns))
-        return one_pawn_score<Us>(pawns, position.white_to_move == (Us == White));
+        return one_pawn_score<Us>(pawns, side_to_move() == Us);
     return score;
 }
 
 } // namespace
 
 template <Colour Us>
-void evaluate_pawn_ending(int value, int scale, PawnEntry& entry) {
-    constexpr Colour Them = opposite(Us);
+void evaluate_pawn_ending(int value, int scale) {
+    constexpr Colour Them = ~Us;
     PlyState& st = current();
-    if (entry.key != st.pawn_key) evaluate_pawns(entry);
+    const PawnEntry& entry = probe_pawn_hash();
 
     const int best_us = best_unstoppable<Us>(entry, true);
     const int best_them = best_unstoppable<Them>(entry, false);
@@ -96,8 +95,8 @@ void evaluate_pawn_ending(int value, int scale, PawnEntry& entry) {
     int score = scale * (value + ending_of(entry.score + st.pst_score)) / 128; // White's view
     const int sign = Us == White ? 1 : -1;
     // A pawn race: the one that queens first, and early enough, decides.
-    const Bitboard our_pawns = position.bitboards[Side<Us>::pawn];
-    const Bitboard their_pawns = position.bitboards[Side<Them>::pawn];
+    const Bitboard our_pawns = pieces(Side<Us>::pawn);
+    const Bitboard their_pawns = pieces(Side<Them>::pawn);
     if (best_us > best_them && !(their_pawns & ranks_from[Them][best_us]))
         score += sign * (RACE_BONUS + RACE_BONUS_PER_RANK * best_us);
     if (best_them > best_us + 1 && !(our_pawns & ranks_from[Us][best_them - 1]))
@@ -113,5 +112,5 @@ void evaluate_pawn_ending(int value, int scale, PawnEntry& entry) {
     st.eval = sign * score;
 }
 
-template void evaluate_pawn_ending<White>(int value, int scale, PawnEntry& entry);
-template void evaluate_pawn_ending<Black>(int value, int scale, PawnEntry& entry);
+template void evaluate_pawn_ending<White>(int value, int scale);
+template void evaluate_pawn_ending<Black>(int value, int scale);

@@ -8,13 +8,9 @@
 
 // Writes eval (side to move's view) and the attack and checker sets of the
 // current record; both discoverer sets become empty. value and scale come from
-// the material entry, the ending kind from the record's material_flags.
-// positional, lazy, the evaluation cache and the gain table stay untouched.
+// the material entry, the ending kind from the record's material_flags; the
+// pawn entry of the position is probed (and filled when the slot holds
+// another). positional, lazy, the evaluation cache and the gain table stay
+// untouched.
 template <Colour Us>
-void evaluate_pawn_ending(int value, int scale, PawnEntry& entry);
-inline void evaluate_pawn_ending_white(int value, int scale, PawnEntry& entry) {
-    evaluate_pawn_ending<White>(value, scale, entry);
-}
-inline void evaluate_pawn_ending_black(int value, int scale, PawnEntry& entry) {
-    evaluate_pawn_ending<Black>(value, scale, entry);
-}
+void evaluate_pawn_ending(int value, int scale);

@@ -37,7 +37,7 @@ inline Square rearmost(Bitboard b) {
 // The most advanced square of a non-empty set as seen by Us.
 template <Colour Us>
 inline Square foremost(Bitboard b) {
-    return rearmost<opposite(Us)>(b);
+    return rearmost<~Us>(b);
 }
 
 // The king stands on s or next to it.

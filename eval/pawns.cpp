@@ -70,21 +70,12 @@ int files_of(Bitboard b) {
     return int(b & 0xff);
 }
 
-// What one side's pawn loop carries between pawns.
+// What the pawn loops of both sides carry between pawns: the entry, and by
+// colour the distance of that side's king to the nearest pawn so far.
 struct PawnPass {
     PawnEntry& entry;
-    int& kmin_white;
-    int& kmin_black;
+    int nearest_pawn[2];
 };
-
-template <Colour Us>
-uint8_t& light_pawns(PawnEntry& e) {
-    return Us == White ? e.white_light_pawns : e.black_light_pawns;
-}
-template <Colour Us>
-uint8_t& dark_pawns(PawnEntry& e) {
-    return Us == White ? e.white_dark_pawns : e.black_dark_pawns;
-}
 
 // A square with a relative rank of r + steps still on the board, else -1.
 template <Colour Us>
@@ -97,15 +88,14 @@ Square step_ahead(Square s, int steps) {
 // and no more of them than the pawn has defenders: it still goes through.
 template <Colour Us>
 bool passes_by_exchange(Square s, Bitboard span_pawns, Bitboard ours) {
-    constexpr Colour Them = opposite(Us);
-    if (span_pawns & ~Side<Us>::pawn_attacks()[s]) return false;
-    return popcount(span_pawns) <= popcount(ours & Side<Them>::pawn_attacks()[s]);
+    if (span_pawns & ~pawn_attacks[Us][s]) return false;
+    return popcount(span_pawns) <= popcount(ours & pawn_attacks[~Us][s]);
 }
 
 template <Colour Us>
 bool is_backward(Square s, Bitboard ours, Bitboard theirs) {
     if (ours & support_zone[Us][s]) return false;
-    const Bitboard* attacks = Side<Us>::pawn_attacks();
+    const Bitboard* attacks = pawn_attacks[Us];
     const Square one = step_ahead<Us>(s, 1);
     if (one < 0) return false; // a pawn on the last rank (inconsistent set-up)
     Square t;
@@ -121,18 +111,17 @@ bool is_backward(Square s, Bitboard ours, Bitboard theirs) {
 
 template <Colour Us>
 PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboard& passed) {
-    constexpr Colour Them = opposite(Us);
     const int f = file_of(s);
     PackedScore bonus = PASSED_BASE[r];
-    if (ours & Side<Them>::pawn_attacks()[s]) bonus += PASSED_PROTECTED[r];
+    if (ours & pawn_attacks[~Us][s]) bonus += PASSED_PROTECTED[r];
     if (!(theirs & files_left_of[f]) || !(theirs & files_right_of[f])) bonus += PASSED_OUTSIDE[r];
     for (Bitboard b = passed & connection_zone[s]; b;)
         bonus += PASSED_CONNECTED[r] + PASSED_CONNECTED[Side<Us>::relative_rank(pop_lsb(b))];
     passed |= bit(s);
     if (r >= 3) {
         const Square t = s + Side<Us>::forward;
-        bonus += king_distance<Us>(t, Side<Us>::their_king_square()) * PASSED_ENEMY_KING[r] -
-                 king_distance<Us>(t, Side<Us>::king_square()) * PASSED_OWN_KING[r];
+        bonus += king_distance<Us>(t, position.king_square[~Us]) * PASSED_ENEMY_KING[r] -
+                 king_distance<Us>(t, position.king_square[Us]) * PASSED_OWN_KING[r];
     }
     return bonus;
 }
@@ -140,9 +129,9 @@ PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboa
 // One side's pawns, scored from that side's point of view.
 template <Colour Us>
 PackedScore score_pawns(PawnPass& pass) {
-    constexpr Colour Them = opposite(Us);
-    const Bitboard ours = position.bitboards[Side<Us>::pawn];
-    const Bitboard theirs = position.bitboards[Side<Them>::pawn];
+    constexpr Colour Them = ~Us;
+    const Bitboard ours = pieces(Side<Us>::pawn);
+    const Bitboard theirs = pieces(Side<Them>::pawn);
     const int own_files = files_of(ours);
     PackedScore score = popcount(Bitboard(own_files & ~(own_files << 1))) * ISLAND;
     Bitboard passed = 0;
@@ -150,14 +139,12 @@ PackedScore score_pawns(PawnPass& pass) {
     for (Bitboard b = ours; b;) {
         const Square s = pop_lsb(b);
         const int f = file_of(s), r = Side<Us>::relative_rank(s);
-        pass.kmin_white =
-            std::min(pass.kmin_white, king_distance<Us>(s, position.white_king_square));
-        pass.kmin_black =
-            std::min(pass.kmin_black, king_distance<Us>(s, position.black_king_square));
+        for (Colour c : {White, Black})
+            pass.nearest_pawn[c] =
+                std::min(pass.nearest_pawn[c], king_distance<Us>(s, position.king_square[c]));
 
         const int weight = PAWN_COLOUR_WEIGHT[s] << ((theirs & Side<Us>::push(bit(s))) ? 1 : 0);
-        ((bit(s) & DARK_SQUARES) ? dark_pawns<Us>(pass.entry) : light_pawns<Us>(pass.entry)) +=
-            weight;
+        ((bit(s) & DARK_SQUARES) ? pass.entry.dark_pawns : pass.entry.light_pawns)[Us] += weight;
 
         if (f >= 2 && (ours & bit(s - 2)) && !(ours & file_mask[f - 1] & ranks_from[Us][r]))
             score += GAP;
@@ -178,11 +165,11 @@ PackedScore score_pawns(PawnPass& pass) {
         else
             score += OPEN_PAWN_BONUS[r];
     }
-    passed_files_of<Us>(pass.entry) = uint8_t(files_of(passed));
+    pass.entry.passed_files[Us] = uint8_t(files_of(passed));
 
     // An undefended enemy pawn next to our king is a target.
     const Bitboard loose = theirs & ~pawn_attack_span<Them>(theirs);
-    if (loose & king_attacks[Side<Us>::king_square()]) score += LOOSE_PAWN_BY_KING;
+    if (loose & king_attacks[position.king_square[Us]]) score += LOOSE_PAWN_BY_KING;
 
     const uint8_t rights = current().castling;
     if (rights & Side<Us>::short_castle) score += CASTLING_RIGHT;
@@ -194,7 +181,7 @@ PackedScore score_pawns(PawnPass& pass) {
 template <Colour Us>
 int32_t shelter_with_castling() {
     constexpr int CASTLING_COST = 5;
-    int s = king_shelter<Us>(Side<Us>::king_square());
+    int s = king_shelter<Us>(position.king_square[Us]);
     const uint8_t rights = current().castling;
     if (rights & Side<Us>::short_castle)
         s = std::min(s, king_shelter<Us>(Side<Us>::relative(G1)) + CASTLING_COST);
@@ -204,33 +191,31 @@ int32_t shelter_with_castling() {
 }
 
 void count_files(PawnEntry& e) {
-    const int w = files_of(position.bitboards[W_PAWN]), b = files_of(position.bitboards[B_PAWN]);
-    const int nw = popcount(Bitboard(w)), nb = popcount(Bitboard(b));
-    e.white_files = uint8_t(nw);
-    e.black_files = uint8_t(nb);
-    e.open_files = uint8_t(8 - popcount(Bitboard(w | b)));
-    e.white_draw_weight =
-        uint8_t(DRAW_WEIGHT_STEPS[popcount(Bitboard(w & ~b))] * DRAW_WEIGHT_STEPS[nw]);
-    e.black_draw_weight =
-        uint8_t(DRAW_WEIGHT_STEPS[popcount(Bitboard(b & ~w))] * DRAW_WEIGHT_STEPS[nb]);
+    const int files[2] = {files_of(pieces(W_PAWN)), files_of(pieces(B_PAWN))};
+    e.open_files = uint8_t(8 - popcount(Bitboard(files[White] | files[Black])));
+    for (Colour c : {White, Black}) {
+        const int n = popcount(Bitboard(files[c]));
+        e.pawn_file_count[c] = uint8_t(n);
+        e.draw_weight[c] = uint8_t(DRAW_WEIGHT_STEPS[popcount(Bitboard(files[c] & ~files[~c]))] *
+                                   DRAW_WEIGHT_STEPS[n]);
+    }
 }
 
 } // namespace
 
 void evaluate_pawns(PawnEntry& entry) {
-    entry.white_light_pawns = entry.white_dark_pawns = 0;
-    entry.black_light_pawns = entry.black_dark_pawns = 0;
-    int kmin_white = 30000, kmin_black = 30000;
-    PawnPass pass{entry, kmin_white, kmin_black};
+    for (Colour c : {White, Black})
+        entry.light_pawns[c] = entry.dark_pawns[c] = 0;
+    PawnPass pass{entry, {30000, 30000}};
 
     PackedScore score = score_pawns<White>(pass) - score_pawns<Black>(pass);
     count_files(entry);
     // Kings belong near the pawns in the ending.
-    if (position.bitboards[W_PAWN] | position.bitboards[B_PAWN])
-        score += pack(0, kmin_black - kmin_white);
+    if (pieces(W_PAWN) | pieces(B_PAWN))
+        score += pack(0, pass.nearest_pawn[Black] - pass.nearest_pawn[White]);
 
     entry.score = score;
-    entry.white_shelter = shelter_with_castling<White>();
-    entry.black_shelter = shelter_with_castling<Black>();
+    entry.shelter[White] = shelter_with_castling<White>();
+    entry.shelter[Black] = shelter_with_castling<Black>();
     entry.key = current().pawn_key;
 }

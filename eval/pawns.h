@@ -8,22 +8,17 @@
 #include "board/side.h"
 #include "board/types.h"
 
+// The per-colour fields are indexed by Colour.
 struct PawnEntry {
-    uint64_t key; // the pawn_key the entry was computed for
-    uint8_t white_files;
-    uint8_t black_files;
-    uint8_t open_files;
-    PackedScore score;     // structure, White's view
-    int32_t white_shelter; // penalty * 65536: an opening-only packed score
-    int32_t black_shelter;
-    uint8_t white_light_pawns; // colour-weighted pawn counts, blocked pawns twice
-    uint8_t white_dark_pawns;
-    uint8_t black_light_pawns;
-    uint8_t black_dark_pawns;
-    uint8_t white_passed_files; // bit f: the file holds a pawn scored as passed
-    uint8_t black_passed_files;
-    uint8_t white_draw_weight; // damping of a White advantage, in 1/64
-    uint8_t black_draw_weight;
+    uint64_t key;               // the pawn_key the entry was computed for
+    uint8_t pawn_file_count[2]; // files holding a pawn of the colour
+    uint8_t open_files;         // files without any pawn
+    PackedScore score;          // structure, White's view
+    int32_t shelter[2];         // penalty * 65536: an opening-only packed score
+    uint8_t light_pawns[2];     // colour-weighted pawn counts, blocked pawns twice
+    uint8_t dark_pawns[2];
+    uint8_t passed_files[2]; // bit f: the file holds a pawn scored as passed
+    uint8_t draw_weight[2];  // damping of the colour's advantage, in 1/64
 };
 static_assert(sizeof(PawnEntry) == 32);
 
@@ -31,16 +26,6 @@ inline constexpr uint64_t PAWN_HASH_ENTRIES = is_32bit_build ? 65536 : 262144;
 inline constexpr uint64_t PAWN_HASH_MASK = PAWN_HASH_ENTRIES - 1;
 
 extern PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
-
-// The files of side Us's pawns scored as passed.
-template <Colour Us>
-inline uint8_t& passed_files_of(PawnEntry& e) {
-    return Us == White ? e.white_passed_files : e.black_passed_files;
-}
-template <Colour Us>
-inline uint8_t passed_files_of(const PawnEntry& e) {
-    return Us == White ? e.white_passed_files : e.black_passed_files;
-}
 
 // The slot of the current pawn configuration, not yet checked against its key.
 inline PawnEntry& pawn_hash_entry() { return pawn_hash[current().pawn_key & PAWN_HASH_MASK]; }
@@ -98,5 +83,3 @@ inline PawnEntry& probe_pawn_hash() {
 // Shelter penalty for a king of colour Us standing on k with the current pawns.
 template <Colour Us>
 int king_shelter(Square k);
-inline int king_shelter_white(Square k) { return king_shelter<White>(k); }
-inline int king_shelter_black(Square k) { return king_shelter<Black>(k); }

@@ -1,5 +1,5 @@
 // What the stages of the piece pass share: the pawn attacks and king zones of
-// both sides, the slider attacks from each king, and the later stages.
+// both sides, the slider attacks from each king, and a few piece sets.
 #pragma once
 
 #include "board/bitops.h"
@@ -19,43 +19,11 @@ struct PassBoard {
 };
 
 template <Colour Us>
-inline Square king_of() {
-    return Side<Us>::king_square();
-}
-
-template <Colour Us>
-inline Bitboard bishops_of() {
-    return pieces(Side<Us>::light_bishop) | pieces(Side<Us>::dark_bishop);
-}
-
-template <Colour Us>
 inline Bitboard minors_and_rooks_of() {
-    return pieces(Side<Us>::knight) | bishops_of<Us>() | pieces(Side<Us>::rook);
-}
-
-// The pawn entry's fields of side Us.
-template <Colour Us>
-inline int shelter_of(const PawnEntry& e) {
-    return (Us == White ? e.white_shelter : e.black_shelter) / 65536;
-}
-template <Colour Us>
-inline int colour_pawns_of(const PawnEntry& e, bool light) {
-    if constexpr (Us == White)
-        return light ? e.white_light_pawns : e.white_dark_pawns;
-    else
-        return light ? e.black_light_pawns : e.black_dark_pawns;
+    return pieces(Side<Us>::knight) | bishops<Us>() | pieces(Side<Us>::rook);
 }
 
 // A rook or queen next to a cornered king, on the file beside it.
 inline constexpr Bitboard corner_neighbour_file(int king_file) {
     return king_file == 0 ? 0x0202020202020202ULL : king_file == 7 ? 0x4040404040404040ULL : 0;
 }
-
-// Stage after the pieces of both sides, White's point of view: loose pawns,
-// rooks shut in by their king, king safety, threats and cornered kings. The
-// attack sets of the record are complete when it runs.
-PackedScore king_terms(const PieceCounters& counters, const PawnEntry& entry);
-
-// Last stage, White's point of view: what the pieces add to or take from the
-// passed pawns of the entry.
-PackedScore passed_pawn_terms(const PawnEntry& entry, uint8_t material_flags);

@@ -2,6 +2,8 @@
 
 #include "board/attacks.h"
 #include "eval/attack_sets.h"
+#include "eval/king_terms.h"
+#include "eval/passer_terms.h"
 #include "eval/piece_pass.h"
 
 namespace {
@@ -102,21 +104,11 @@ constexpr BishopTrap make_bishop_traps() {
 }
 constexpr BishopTrap BISHOP_TRAPS = make_bishop_traps();
 
-template <Colour Us>
-constexpr PieceCode as_white(PieceCode p) {
-    return Us == White ? p : PieceCode(p ^ BLACK_BIT);
-}
-
-template <Colour Us>
-constexpr Bitboard outpost_zone() {
-    return Us == White ? WHITE_OUTPOST_ZONE : BLACK_OUTPOST_ZONE;
-}
-
 // One side's half of the pass, every term from that side's point of view.
 template <Colour Us>
 class SidePass {
     using S = Side<Us>;
-    static constexpr Colour Them = opposite(Us);
+    static constexpr Colour Them = ~Us;
     using T = Side<Them>;
 
   public:
@@ -129,7 +121,7 @@ class SidePass {
             score += queen(pop_lsb(b));
         for (Bitboard b = pieces(S::rook); b;)
             score += rook(pop_lsb(b));
-        for (Bitboard b = bishops_of<Us>(); b;)
+        for (Bitboard b = bishops<Us>(); b;)
             score += bishop(pop_lsb(b));
         for (Bitboard b = pieces(S::knight); b;)
             score += knight(pop_lsb(b));
@@ -137,7 +129,7 @@ class SidePass {
     }
 
   private:
-    Bitboard their_king_bit() const { return bit(king_of<Them>()); }
+    Bitboard their_king_bit() const { return bit(position.king_square[Them]); }
     Bitboard own_zone() const { return board_.king_zone[Us]; }
     Bitboard their_zone() const { return board_.king_zone[Them]; }
     // Squares no enemy pawn guards.
@@ -145,26 +137,26 @@ class SidePass {
     bool hit_by_pawn(Square s) const { return board_.pawn_attacks[Them] & bit(s); }
     // Enemy pieces no enemy pawn guards, and the enemy king's zone.
     Bitboard outpost_targets() const {
-        return (position.bitboards[S::their_occupancy] & unguarded()) | their_zone();
+        return (pieces(S::their_occupancy) & unguarded()) | their_zone();
     }
     // Where a minor may go: not our own square, not guarded by an enemy pawn,
     // or an enemy piece.
     Bitboard minor_targets() const {
-        const Bitboard theirs = position.bitboards[S::their_occupancy];
-        return (~position.bitboards[S::own_occupancy] & unguarded()) | (theirs & ~pieces(T::pawn));
+        const Bitboard theirs = pieces(S::their_occupancy);
+        return (~pieces(S::own_occupancy) & unguarded()) | (theirs & ~pieces(T::pawn));
     }
-    bool defended_by_pawn(Square s) const { return S::their_pawn_attacks()[s] & pieces(S::pawn); }
+    bool defended_by_pawn(Square s) const { return pawn_attacks[Them][s] & pieces(S::pawn); }
     // No enemy pawn on the neighbouring files can ever chase a piece from s.
     bool outpost_square(Square s) const {
-        return (outpost_zone<Us>() & bit(s)) && !(pieces(T::pawn) & adjacent_files[file_of(s)] &
-                                                  ranks_above[Us][S::relative_rank(s)]);
+        return (OUTPOST_ZONE[Us] & bit(s)) && !(pieces(T::pawn) & adjacent_files[file_of(s)] &
+                                                ranks_above[Us][S::relative_rank(s)]);
     }
 
     // Attack set, check and king-zone count of one piece; zone is what counts
     // as the enemy king's surroundings for it.
     void reach(Square s, Bitboard a, int weight, Bitboard zone) {
-        S::attacks(st_) |= a;
-        if (a & their_king_bit()) S::their_king_checkers(st_) |= bit(s);
+        st_.attacks[Us] |= a;
+        if (a & their_king_bit()) st_.king_checkers[Them] |= bit(s);
         if (a & zone) {
             ++counters_.attackers[Us];
             counters_.attack_weight[Us] += weight;
@@ -193,7 +185,7 @@ class SidePass {
                              const PackedScore (&bonus)[16]) {
         if ((slider & their_king_bit()) || !(lines & their_king_bit())) return 0;
         const Bitboard x = note_blocker<Us>(s, slider, king_same_kind, st_);
-        return x ? bonus[as_white<Us>(position.piece_on[lsb(x)])] : 0;
+        return x ? bonus[position.piece_on[lsb(x)] ^ S::colour_bit] : 0;
     }
 
     PackedScore queen(Square s);
@@ -220,8 +212,8 @@ PackedScore SidePass<Us>::queen(Square s) {
     score += line_blocker(s, orthogonal, rook_lines[s], board_.king_orthogonals[Them],
                           QUEEN_LINE_BLOCKER);
     if (a & own_zone()) score += QUEEN_NEAR_OWN_KING;
-    score += QUEEN_MOBILITY * popcount(a & ~position.bitboards[S::own_occupancy] & unguarded());
-    if (a & position.bitboards[S::their_occupancy] & unguarded()) score += QUEEN_LOOSE_TARGET;
+    score += QUEEN_MOBILITY * popcount(a & ~pieces(S::own_occupancy) & unguarded());
+    if (a & pieces(S::their_occupancy) & unguarded()) score += QUEEN_LOOSE_TARGET;
     score += threats(s, a, 0, 0, QUEEN_HIT_BY_PAWN);
     if (S::relative_rank(s) == 6 &&
         ((pieces(T::pawn) | pieces(T::king)) & (S::rank(6) | S::rank(7)))) {
@@ -241,7 +233,7 @@ PackedScore SidePass<Us>::rook(Square s) {
     if (a & own_zone()) score += ROOK_NEAR_OWN_KING;
     score += ROOK_MOBILITY * popcount(a & ~pieces(S::pawn) & unguarded());
     if (a & pieces(T::pawn) & unguarded()) score += ROOK_LOOSE_PAWN;
-    if (a & (pieces(T::knight) | bishops_of<Them>()) & unguarded()) score += ROOK_LOOSE_MINOR;
+    if (a & (pieces(T::knight) | bishops<Them>()) & unguarded()) score += ROOK_LOOSE_MINOR;
     score += threats(s, a, pieces(T::queen), ROOK_THREAT, ROOK_HIT_BY_PAWN);
     score += rook_file_term<Us>(s);
     if (outpost_square(s) && defended_by_pawn(s))
@@ -292,7 +284,8 @@ PackedScore SidePass<Us>::bishop(Square s) {
 template <Colour Us>
 PackedScore SidePass<Us>::bishop_pawn_colour(Square s) {
     const bool light = !(DARK_SQUARES & bit(s));
-    const int crowd = colour_pawns_of<Us>(entry_, light) + colour_pawns_of<Them>(entry_, light) / 2;
+    const uint8_t* colour_pawns = light ? entry_.light_pawns : entry_.dark_pawns;
+    const int crowd = colour_pawns[Us] + colour_pawns[Them] / 2;
     const Bitboard colour = light ? LIGHT_SQUARES : DARK_SQUARES;
     const Bitboard targets = pieces(T::pawn) & colour & ~ranks_from[Us][S::relative_rank(s)] &
                              ~board_.pawn_attacks[Them];
@@ -305,10 +298,10 @@ PackedScore SidePass<Us>::knight(Square s) {
     PackedScore score = 0;
     // A knight's short reach counts the king's own square as its zone too.
     reach(s, a, KNIGHT_KING_WEIGHT, their_zone() | their_king_bit());
-    if (a & (own_zone() | bit(king_of<Us>()))) score += KNIGHT_NEAR_OWN_KING;
+    if (a & (own_zone() | bit(position.king_square[Us]))) score += KNIGHT_NEAR_OWN_KING;
     score += KNIGHT_MOBILITY * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
     if (a & pieces(T::pawn) & unguarded()) score += MINOR_LOOSE_PAWN;
-    if (a & bishops_of<Them>() & unguarded()) score += MINOR_LOOSE_MINOR;
+    if (a & bishops<Them>() & unguarded()) score += MINOR_LOOSE_MINOR;
     score += threats(s, a, pieces(T::rook) | pieces(T::queen), MINOR_THREAT, MINOR_HIT_BY_PAWN);
     if (outpost_square(s)) {
         if (!defended_by_pawn(s)) {
@@ -328,16 +321,17 @@ PackedScore SidePass<Us>::knight(Square s) {
 template <Colour Us>
 void start_side(PassBoard& board, PieceCounters& counters, PlyState& st) {
     using S = Side<Us>;
-    constexpr Colour Them = opposite(Us);
+    constexpr Colour Them = ~Us;
     const Bitboard pawns = pieces(S::pawn);
     board.pawn_attacks[Us] = pawn_attack_span<Us>(pawns);
-    board.king_zone[Us] = king_attacks[king_of<Us>()];
-    board.king_diagonals[Us] = bishop_attacks(king_of<Us>());
-    board.king_orthogonals[Us] = rook_attacks(king_of<Us>());
-    S::attacks(st) = board.pawn_attacks[Us];
-    S::their_king_checkers(st) = pawns & S::their_pawn_attacks()[king_of<Them>()];
-    S::discoverers(st) = 0;
-    counters.attackers[Us] = (board.pawn_attacks[Us] & king_attacks[king_of<Them>()]) ? 1 : 0;
+    board.king_zone[Us] = king_attacks[position.king_square[Us]];
+    board.king_diagonals[Us] = bishop_attacks(position.king_square[Us]);
+    board.king_orthogonals[Us] = rook_attacks(position.king_square[Us]);
+    st.attacks[Us] = board.pawn_attacks[Us];
+    st.king_checkers[Them] = pawns & pawn_attacks[Them][position.king_square[Them]];
+    st.discoverers[Us] = 0;
+    counters.attackers[Us] =
+        (board.pawn_attacks[Us] & king_attacks[position.king_square[Them]]) ? 1 : 0;
     counters.attack_weight[Us] = 0;
     counters.threats[Us] = 0;
 }
@@ -345,11 +339,11 @@ void start_side(PassBoard& board, PieceCounters& counters, PlyState& st) {
 // The king zones join the attack sets; kings standing side by side (an
 // illegal position) check each other.
 void finish_kings(const PassBoard& board, PlyState& st) {
-    st.white_attacks |= board.king_zone[White];
-    st.black_attacks |= board.king_zone[Black];
-    if (board.king_zone[White] & bit(king_of<Black>())) {
-        st.white_king_checkers |= bit(king_of<Black>());
-        st.black_king_checkers |= bit(king_of<White>());
+    st.attacks[White] |= board.king_zone[White];
+    st.attacks[Black] |= board.king_zone[Black];
+    if (board.king_zone[White] & bit(position.king_square[Black])) {
+        st.king_checkers[White] |= bit(position.king_square[Black]);
+        st.king_checkers[Black] |= bit(position.king_square[White]);
     }
 }
 
@@ -358,15 +352,16 @@ void finish_kings(const PassBoard& board, PlyState& st) {
 template <Colour Us>
 PackedScore rook_file_term(Square s) {
     using S = Side<Us>;
-    constexpr Colour Them = opposite(Us);
+    constexpr Colour Them = ~Us;
+    using T = Side<Them>;
     const Bitboard ahead = ahead_on_file[Us][s];
-    const Bitboard own_pawns = pieces(S::pawn), their_pawns = pieces(Side<Them>::pawn);
+    const Bitboard own_pawns = pieces(S::pawn), their_pawns = pieces(T::pawn);
     if (ahead & own_pawns) return 0;
     PackedScore score;
     if (!(ahead & their_pawns)) {
         // An open file, unless an enemy minor guarded by a pawn stands on it.
-        const Bitboard posts = ahead & (pieces(Side<Them>::knight) | bishops_of<Them>()) &
-                               pawn_attack_span<Them>(their_pawns);
+        const Bitboard posts =
+            ahead & (pieces(T::knight) | bishops<Them>()) & pawn_attack_span<Them>(their_pawns);
         if (!posts) {
             score = ROOK_OPEN_FILE;
         } else {
@@ -382,13 +377,13 @@ PackedScore rook_file_term(Square s) {
             their_pawns & adjacent_files[file_of(x)] & ranks_above[Us][S::relative_rank(x)];
         score = backed ? ROOK_HALF_OPEN_BACKED : ROOK_HALF_OPEN;
     }
-    if (ahead & pieces(Side<Them>::king)) score += ROOK_FILE_KING;
+    if (ahead & pieces(T::king)) score += ROOK_FILE_KING;
     return score;
 }
 
 template <Colour Us>
 PackedScore trapped_bishop_term(Square s) {
-    const Bitboard their_pawns = pieces(Side<opposite(Us)>::pawn);
+    const Bitboard their_pawns = pieces(Side<~Us>::pawn);
     const int step1 = BISHOP_TRAPS.step1[s], step2 = BISHOP_TRAPS.step2[s];
     if (step1 == 64 || !(their_pawns & bit(step1))) return 0;
     return (their_pawns & bit(step2)) ? BISHOP_TRAPPED : BISHOP_HALF_TRAPPED;

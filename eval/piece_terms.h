@@ -36,18 +36,5 @@ PackedScore rook_file_term(Square s);
 // A bishop of Us on s walled in by two enemy pawns.
 template <Colour Us>
 PackedScore trapped_bishop_term(Square s);
-// The danger to a king: attackers and attack_weight of the enemy pieces on its
-// zone, the king's shelter penalty; without an enemy queen it is scaled by the
-// number of knights, bishops and rooks of the king's own side.
-int king_danger(int attackers, int attack_weight, int shelter, bool enemy_has_queen,
-                int own_minors_and_rooks);
-// Both sides' threat counts, White's point of view.
-PackedScore threat_term(int white_threats, int black_threats);
-
-inline constexpr int king_attack_scale(int attackers) {
-    return attackers * attackers < 50 ? attackers * attackers : 50;
-}
-
-// Outposts: files b to g, ranks 4 to 6 from the owner's side.
-inline constexpr Bitboard WHITE_OUTPOST_ZONE = 0x7e7e7e000000ULL;
-inline constexpr Bitboard BLACK_OUTPOST_ZONE = 0x7e7e7e0000ULL;
+// Outposts by colour: files b to g, ranks 4 to 6 from the owner's side.
+inline constexpr Bitboard OUTPOST_ZONE[2] = {0x7e7e7e000000ULL, 0x7e7e7e0000ULL};

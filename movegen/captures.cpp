@@ -10,8 +10,8 @@ ScoredMove* en_passant_captures(ScoredMove* list) {
     using S = Side<Us>;
     const Square e = en_passant_square<Us>();
     if (e == 0) return list;
-    const Bitboard pawns = pieces<Us>(W_PAWN);
-    const uint32_t score = capture_order_tables[S::pawn][Side<S::them>::pawn];
+    const Bitboard pawns = pieces(S::pawn);
+    const uint32_t score = capture_order_tables[S::pawn][Side<~Us>::pawn];
     // The pawn on the h-file side first, then the one on the a-file side.
     if (file_of(e) != 7 && (pawns & bit(e - S::capture_left)))
         list = put(list, e - S::capture_left, e, score, MOVE_EN_PASSANT);
@@ -35,24 +35,24 @@ template <Colour Us>
 ScoredMove* ordinary_captures(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     // Pawn captures that do not promote: destinations on relative ranks 3..7.
-    const Bitboard pawns = pieces<Us>(W_PAWN);
+    const Bitboard pawns = pieces(S::pawn);
     const Bitboard middle =
         ~(relative_rank_mask<Us>(0) | relative_rank_mask<Us>(1) | relative_rank_mask<Us>(7));
     list =
         pawn_captures<Us, S::capture_left>(list, pawn_attacks_left<Us>(pawns) & targets & middle);
     list =
         pawn_captures<Us, S::capture_right>(list, pawn_attacks_right<Us>(pawns) & targets & middle);
-    list = scored_piece_moves(list, pieces<Us>(W_KNIGHT), targets,
+    list = scored_piece_moves(list, pieces(S::knight), targets,
                               [](Square s) { return knight_attacks[s]; });
     list = scored_piece_moves(list, bishops<Us>(), targets,
                               [](Square s) { return bishop_attacks(s); });
-    list = scored_piece_moves(list, pieces<Us>(W_ROOK), targets,
+    list = scored_piece_moves(list, pieces(S::rook), targets,
                               [](Square s) { return rook_attacks(s); });
-    list = scored_piece_moves(list, pieces<Us>(W_QUEEN), targets,
+    list = scored_piece_moves(list, pieces(S::queen), targets,
                               [](Square s) { return queen_attacks(s); });
     // The king takes without asking whether the piece is defended: the
     // search rejects the move after make if it is.
-    const Square k = S::king_square();
+    const Square k = position.king_square[Us];
     return put_all(list, k, king_attacks[k] & targets, capture_order_tables[S::king]);
 }
 
@@ -61,7 +61,7 @@ template <Colour Us>
 ScoredMove* promotion_pair(ScoredMove* list, Square from, Square to, uint32_t queen_score,
                            uint32_t knight_score) {
     list = put(list, from, to, queen_score, MOVE_PROMO_QUEEN);
-    if (knight_attacks[to] & bit(Side<Us>::their_king_square()))
+    if (knight_attacks[to] & bit(position.king_square[~Us]))
         list = put(list, from, to, knight_score, MOVE_PROMO_KNIGHT);
     return list;
 }
@@ -76,7 +76,7 @@ ScoredMove* promotion_capture(ScoredMove* list, Square from, Square to) {
 template <Colour Us>
 ScoredMove* promotions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
-    for (Bitboard from_set = pieces<Us>(W_PAWN) & relative_rank_mask<Us>(6); from_set;) {
+    for (Bitboard from_set = pieces(S::pawn) & relative_rank_mask<Us>(6); from_set;) {
         const Square s = pop_lsb(from_set);
         if (position.piece_on[s + S::forward] == EMPTY)
             list = promotion_pair<Us>(list, s, s + S::forward, SCORE_PROMO_QUEEN,
@@ -94,10 +94,10 @@ ScoredMove* promotions(ScoredMove* list, Bitboard targets) {
 template <Colour Us>
 ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
     // A king is never captured; only an illegal position could offer one.
-    targets &= ~pieces<Side<Us>::them>(W_KING);
+    targets &= ~pieces(Side<~Us>::king);
     list = en_passant_captures<Us>(list);
     // Nothing to scan when no target is attacked at all.
-    if (targets & Side<Us>::attacks(current())) list = ordinary_captures<Us>(list, targets);
+    if (targets & current().attacks[Us]) list = ordinary_captures<Us>(list, targets);
     list = promotions<Us>(list, targets);
     *list = 0;
     return list;

@@ -10,8 +10,8 @@ namespace {
 template <Colour Us>
 ScoredMove* discovered_checks(ScoredMove* list, Bitboard allowed) {
     using S = Side<Us>;
-    const Square king = S::their_king_square();
-    for (Bitboard from_set = S::discoverers(current()) & occupancy<Us>(); from_set;) {
+    const Square king = position.king_square[~Us];
+    for (Bitboard from_set = current().discoverers[Us] & pieces(S::own_occupancy); from_set;) {
         const Square s = pop_lsb(from_set);
         switch (position.piece_on[s] & 7) {
         case W_PAWN: {
@@ -23,7 +23,7 @@ ScoredMove* discovered_checks(ScoredMove* list, Bitboard allowed) {
                 if (S::relative_rank(s) == 1 && position.piece_on[ahead + S::forward] == EMPTY)
                     list = put(list, s, ahead + S::forward, 0);
             }
-            const Bitboard victims = occupancy<S::them>() & allowed;
+            const Bitboard victims = pieces(S::their_occupancy) & allowed;
             if (file_of(s) != 7 && (victims & bit(s + S::forward + 1)))
                 list = put(list, s, s + S::forward + 1, 0);
             if (file_of(s) != 0 && (victims & bit(s + S::forward - 1)))
@@ -37,8 +37,8 @@ ScoredMove* discovered_checks(ScoredMove* list, Bitboard allowed) {
             // Off every line through their king that the king shares with it.
             const bool straight = file_of(s) == file_of(king) || rank_of(s) == rank_of(king);
             const Bitboard off_line = straight ? not_rook_lines[king] : not_bishop_lines[king];
-            list = put_each(list, s,
-                            king_attacks[s] & allowed & ~S::their_attacks(current()) & off_line);
+            list =
+                put_each(list, s, king_attacks[s] & allowed & ~current().attacks[~Us] & off_line);
             break;
         }
         case W_LIGHT_BISHOP:
@@ -60,10 +60,10 @@ template <Colour Us>
 ScoredMove* pawn_capture_checks(ScoredMove* list, Bitboard allowed) {
     using S = Side<Us>;
     const Bitboard pawns =
-        pieces<Us>(W_PAWN) &
+        pieces(S::pawn) &
         ~(relative_rank_mask<Us>(0) | relative_rank_mask<Us>(6) | relative_rank_mask<Us>(7));
     const Bitboard targets =
-        occupancy<S::them>() & allowed & S::their_pawn_attacks()[S::their_king_square()];
+        pieces(S::their_occupancy) & allowed & pawn_attacks[~Us][position.king_square[~Us]];
     for (Bitboard b = pawn_attacks_left<Us>(pawns) & targets; b;) {
         const Square t = pop_lsb(b);
         list = put(list, t - S::capture_left, t, 0);
@@ -97,12 +97,12 @@ ScoredMove* direct_checks(ScoredMove* list, Bitboard from_set, Bitboard checking
 // Squares attacked by their pawns, or by their knights too, that are not pinned.
 template <Colour Us>
 Bitboard covered_by(PieceCode white_code) {
-    using S = Side<Us>;
-    const Bitboard free = ~S::discoverers(current());
+    constexpr Colour Them = ~Us;
+    const Bitboard free = ~current().discoverers[Us];
     Bitboard covered = 0;
-    for (Bitboard b = pieces<S::them>(white_code) & free; b;) {
+    for (Bitboard b = pieces(white_code | Side<Them>::colour_bit) & free; b;) {
         const Square s = pop_lsb(b);
-        covered |= white_code == W_PAWN ? Side<S::them>::pawn_attacks()[s] : knight_attacks[s];
+        covered |= white_code == W_PAWN ? pawn_attacks[Them][s] : knight_attacks[s];
     }
     return covered;
 }
@@ -113,8 +113,8 @@ Bitboard covered_by(PieceCode white_code) {
 // accepts it.
 template <Colour Us>
 ScoredMove* supported_push(ScoredMove* list, Square from, Square to) {
-    const Bitboard heavy = pieces<Us>(W_ROOK) | pieces<Us>(W_QUEEN);
-    const bool supported = (Side<Us>::attacks(current()) & bit(to)) ||
+    const Bitboard heavy = pieces(Side<Us>::rook) | pieces(Side<Us>::queen);
+    const bool supported = (current().attacks[Us] & bit(to)) ||
                            (rook_attacks(from) & file_mask[file_of(from)] & heavy);
     const Move move = make_move_code(from, to);
     if (supported && see<Us>(move)) {
@@ -129,11 +129,11 @@ ScoredMove* supported_push(ScoredMove* list, Square from, Square to) {
 template <Colour Us, int FileStep>
 ScoredMove* pawn_push_checks_beside(ScoredMove* list) {
     using S = Side<Us>;
-    const Square king = S::their_king_square();
+    const Square king = position.king_square[~Us];
     if (S::relative_rank(king) < 3 || file_of(king) == (FileStep > 0 ? 7 : 0)) return list;
     const Square to = king - S::forward + FileStep;
     if (position.piece_on[to] != EMPTY) return list;
-    const Bitboard pawns = pieces<Us>(W_PAWN);
+    const Bitboard pawns = pieces(S::pawn);
     const Square single = to - S::forward, twice = to - 2 * S::forward;
     if (pawns & bit(single)) list = supported_push<Us>(list, single, to);
     if (S::relative_rank(king) == 4 && position.piece_on[single] == EMPTY && (pawns & bit(twice)))
@@ -152,9 +152,9 @@ ScoredMove* pawn_push_checks(ScoredMove* list) {
 template <Colour Us>
 ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
-    const Square king = S::their_king_square();
+    const Square king = position.king_square[~Us];
     // Nothing of ours, nothing the captures had, and never their king.
-    const Bitboard allowed = ~(targets | occupancy<Us>() | pieces<S::them>(W_KING));
+    const Bitboard allowed = ~(targets | pieces(S::own_occupancy) | pieces(Side<~Us>::king));
     const Bitboard rook_checks = rook_attacks(king) & allowed;
     const Bitboard bishop_checks = bishop_attacks(king) & allowed;
     const Bitboard pawn_cover = covered_by<Us>(W_PAWN);
@@ -162,13 +162,13 @@ ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
 
     list = discovered_checks<Us>(list, allowed);
     list = pawn_capture_checks<Us>(list, allowed);
-    list = direct_checks<Us>(list, pieces<Us>(W_QUEEN), rook_checks | bishop_checks,
+    list = direct_checks<Us>(list, pieces(S::queen), rook_checks | bishop_checks,
                              pawn_cover | knight_cover, [](Square s) { return queen_attacks(s); });
-    list = direct_checks<Us>(list, pieces<Us>(W_ROOK), rook_checks, pawn_cover | knight_cover,
+    list = direct_checks<Us>(list, pieces(S::rook), rook_checks, pawn_cover | knight_cover,
                              [](Square s) { return rook_attacks(s); });
     list = direct_checks<Us>(list, bishops<Us>(), bishop_checks, pawn_cover,
                              [](Square s) { return bishop_attacks(s); });
-    list = direct_checks<Us>(list, pieces<Us>(W_KNIGHT), knight_attacks[king] & allowed, pawn_cover,
+    list = direct_checks<Us>(list, pieces(S::knight), knight_attacks[king] & allowed, pawn_cover,
                              [](Square s) { return knight_attacks[s]; });
     list = pawn_push_checks<Us>(list);
     *list = 0;

@@ -26,10 +26,10 @@ ScoredMove* pawn_takes_checker(ScoredMove* list, Square from, Square t) {
 template <Colour Us>
 ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
     using S = Side<Us>;
-    const Bitboard pawns = pieces<Us>(W_PAWN);
+    const Bitboard pawns = pieces(S::pawn);
     const uint32_t* row = capture_order_tables[S::pawn];
     // The checker, if it lies in the allowed squares, is their only piece there.
-    const Bitboard checker = blocks & occupancy<S::them>();
+    const Bitboard checker = blocks & pieces(S::their_occupancy);
     // No pawn of ours stands behind our own first rank.
     if (checker && S::relative_rank(lsb(checker)) > 0) {
         const Square t = lsb(checker);
@@ -71,22 +71,22 @@ template <Colour Us>
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     PlyState& st = current();
-    const Square k = S::king_square();
-    const Bitboard checkers = S::king_checkers(st);
+    const Square k = position.king_square[Us];
+    const Bitboard checkers = st.king_checkers[Us];
     if (!checkers) { // not in check after all: nothing to evade
         *list = 0;
         return list;
     }
     const Square c = lsb(checkers);
     // Kings that touch (an illegal position) must not offer their king as a target.
-    targets &= ~pieces<S::them>(W_KING);
-    const PieceCode their_pawn = Side<S::them>::pawn;
+    targets &= ~pieces(Side<~Us>::king);
+    const PieceCode their_pawn = Side<~Us>::pawn;
 
     // A pawn's check does not reach the square behind the king, so the
     // king may step back along the pawn's diagonal.
     Bitboard king_to = evade[k][c];
     if (position.piece_on[c] == their_pawn) king_to |= king_attacks[k];
-    king_to &= ~S::their_attacks(st) & ~occupancy<Us>() & targets;
+    king_to &= ~st.attacks[~Us] & ~pieces(S::own_occupancy) & targets;
 
     const Bitboard others = checkers & (checkers - 1);
     if (others) {
@@ -101,13 +101,13 @@ ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     list = put_all(list, k, king_to, capture_order_tables[S::king]);
     if (blocks) {
         list = pawn_evasions<Us>(list, blocks);
-        list = scored_piece_moves(list, pieces<Us>(W_KNIGHT), blocks,
+        list = scored_piece_moves(list, pieces(S::knight), blocks,
                                   [](Square s) { return knight_attacks[s]; });
         list = scored_piece_moves(list, bishops<Us>(), blocks,
                                   [](Square s) { return bishop_attacks(s); });
-        list = scored_piece_moves(list, pieces<Us>(W_ROOK), blocks,
+        list = scored_piece_moves(list, pieces(S::rook), blocks,
                                   [](Square s) { return rook_attacks(s); });
-        list = scored_piece_moves(list, pieces<Us>(W_QUEEN), blocks,
+        list = scored_piece_moves(list, pieces(S::queen), blocks,
                                   [](Square s) { return queen_attacks(s); });
     }
     *list = 0;

@@ -7,10 +7,5 @@
 
 template <Colour Us>
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets);
-inline ScoredMove* generate_evasions_white(ScoredMove* list, Bitboard targets) {
-    return generate_evasions<White>(list, targets);
-}
-inline ScoredMove* generate_evasions_black(ScoredMove* list, Bitboard targets) {
-    return generate_evasions<Black>(list, targets);
-}
+// Side dispatch for callers outside the search.
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets);

@@ -1,7 +1,7 @@
-// Quiet moves with a large positional gain, best first.
+#include "movegen/gain.h"
+
 #include "movegen/gen_helpers.h"
 #include "movegen/ordering.h"
-#include "movegen/quiet.h"
 
 namespace {
 
@@ -36,17 +36,17 @@ ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     list = pawn_pushes<Us>(list, [threshold](ScoredMove* l, Square from, Square to) {
         return put_gain(l, from, to, threshold);
     });
-    list = piece_moves(list, pieces<Us>(W_KNIGHT), empty, threshold,
+    list = piece_moves(list, pieces(S::knight), empty, threshold,
                        [](Square s) { return knight_attacks[s]; });
-    list = piece_moves(list, pieces<Us>(W_LIGHT_BISHOP), empty, threshold,
+    list = piece_moves(list, pieces(S::light_bishop), empty, threshold,
                        [](Square s) { return bishop_attacks(s); });
-    list = piece_moves(list, pieces<Us>(W_DARK_BISHOP), empty, threshold,
+    list = piece_moves(list, pieces(S::dark_bishop), empty, threshold,
                        [](Square s) { return bishop_attacks(s); });
-    list = piece_moves(list, pieces<Us>(W_ROOK), empty, threshold,
+    list = piece_moves(list, pieces(S::rook), empty, threshold,
                        [](Square s) { return rook_attacks(s); });
-    list = piece_moves(list, pieces<Us>(W_QUEEN), empty, threshold,
+    list = piece_moves(list, pieces(S::queen), empty, threshold,
                        [](Square s) { return queen_attacks(s); });
-    list = piece_moves(list, pieces<Us>(W_KING), empty & ~S::their_attacks(current()), threshold,
+    list = piece_moves(list, pieces(S::king), empty & ~current().attacks[~Us], threshold,
                        [](Square s) { return king_attacks[s]; });
     *list = 0;
     // Best first, by the whole unsigned entry.

@@ -1,4 +1,4 @@
-// Small pieces shared by the generators: piece sets by side, pawn shifts,
+// Small pieces shared by the generators: capturable pieces, pawn shifts,
 // writing entries.
 #pragma once
 
@@ -17,23 +17,10 @@ constexpr Bitboard shift(Bitboard b) {
         return b >> -Offset;
 }
 
-// The pieces of side Us of a kind named by its White code.
-template <Colour Us>
-Bitboard pieces(PieceCode white_code) {
-    return position.bitboards[white_code | Side<Us>::colour_bit];
-}
-template <Colour Us>
-Bitboard bishops() {
-    return pieces<Us>(W_LIGHT_BISHOP) | pieces<Us>(W_DARK_BISHOP);
-}
-template <Colour Us>
-Bitboard occupancy() {
-    return position.bitboards[Side<Us>::own_occupancy];
-}
 // Pieces of side Us that can be captured: everything but the king.
 template <Colour Us>
 Bitboard capturable() {
-    return occupancy<Us>() & ~pieces<Us>(W_KING);
+    return pieces(Side<Us>::own_occupancy) & ~pieces(Side<Us>::king);
 }
 
 // Squares a pawn of side Us on a square of `pawns` attacks towards the a-file
@@ -62,7 +49,7 @@ Square en_passant_square() {
     using S = Side<Us>;
     const Square e = current().ep_square;
     if (e == 0 || S::relative_rank(e) != 5 || position.piece_on[e] != EMPTY) return 0;
-    if (position.piece_on[e - S::forward] != Side<S::them>::pawn) return 0;
+    if (position.piece_on[e - S::forward] != Side<~Us>::pawn) return 0;
     return e;
 }
 
@@ -80,7 +67,7 @@ bool castling_allowed() {
               : bit(S::relative(B1)) | bit(S::relative(C1)) | bit(S::relative(D1));
     const Bitboard crossed = Short ? between : bit(S::relative(C1)) | bit(S::relative(D1));
     return (st.castling & (Short ? S::short_castle : S::long_castle)) &&
-           !(position.occupied & between) && !(S::their_attacks(st) & crossed) &&
+           !(position.occupied & between) && !(st.attacks[~Us] & crossed) &&
            position.piece_on[S::relative(E1)] == S::king &&
            position.piece_on[S::relative(Short ? H1 : A1)] == S::rook;
 }
@@ -92,7 +79,7 @@ template <Colour Us, typename Write>
 ScoredMove* pawn_pushes(ScoredMove* list, Write write) {
     using S = Side<Us>;
     const Bitboard pawns =
-        pieces<Us>(W_PAWN) &
+        pieces(S::pawn) &
         ~(relative_rank_mask<Us>(0) | relative_rank_mask<Us>(6) | relative_rank_mask<Us>(7));
     for (Bitboard to_set = S::push(pawns) & ~position.occupied; to_set;) {
         const Square t = pop_lsb(to_set);

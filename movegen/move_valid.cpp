@@ -27,7 +27,7 @@ template <Colour Us>
 bool pawn_move_is_valid(Square from, Square to, uint32_t kind) {
     using S = Side<Us>;
     const PieceCode target = position.piece_on[to];
-    const bool diagonal = (S::pawn_attacks()[from] & bit(to)) != 0;
+    const bool diagonal = (pawn_attacks[Us][from] & bit(to)) != 0;
 
     if ((S::relative_rank(to) == 7) != is_promotion(kind)) return false;
     if (kind == MOVE_EN_PASSANT) {
@@ -83,7 +83,7 @@ bool move_is_valid(uint32_t move) {
     case W_QUEEN:
         return (queen_attacks(from) & bit(to)) != 0;
     case W_KING:
-        return (king_attacks[from] & bit(to) & ~S::their_attacks(current())) != 0;
+        return (king_attacks[from] & bit(to) & ~current().attacks[~Us]) != 0;
     default:
         return false;
     }

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
-#include "movegen/picker.h"
-
 namespace {
 
 // Depths beyond 256 half plies would carry an entry past 0xff00 (or below 0).
 inline int history_depth(int depth) { return std::clamp(depth, 0, 256); }
+
+// Stable, by descending key(entry).
+template <typename Key>
+inline void insertion_sort(ScoredMove* begin, ScoredMove* end, Key key) {
+    for (ScoredMove* i = begin + (begin < end); i < end; ++i) {
+        const ScoredMove x = *i;
+        ScoredMove* j = i;
+        for (; j > begin && key(j[-1]) < key(x); --j)
+            *j = j[-1];
+        *j = x;
+    }
+}
 
 } // namespace
 
@@ -30,13 +40,11 @@ void update_killers(uint32_t move) {
 }
 
 void sort_descending(ScoredMove* begin, ScoredMove* end) {
-    for (ScoredMove* i = begin + (begin < end); i < end; ++i) {
-        const ScoredMove x = *i;
-        ScoredMove* j = i;
-        for (; j > begin && j[-1] < x; --j)
-            *j = j[-1];
-        *j = x;
-    }
+    insertion_sort(begin, end, [](ScoredMove e) { return e; });
+}
+
+void sort_descending(ScoredMove* begin, ScoredMove* end, ScoredMove key_mask) {
+    insertion_sort(begin, end, [key_mask](ScoredMove e) { return e & key_mask; });
 }
 
 ScoredMove* sort_quiet(ScoredMove* begin, ScoredMove* end, uint32_t m1, uint32_t m2, uint32_t m3) {

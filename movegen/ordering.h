@@ -47,5 +47,25 @@ void order_evasions(ScoredMove* begin, ScoredMove* end, uint32_t hash_move, Hash
                     bool keep_check_flag);
 
 // Stable insertion sort by descending unsigned value (begin..end excludes
-// any terminator).
+// any terminator); with a key mask, by the value of the masked bits alone.
 void sort_descending(ScoredMove* begin, ScoredMove* end);
+void sort_descending(ScoredMove* begin, ScoredMove* end, ScoredMove key_mask);
+
+// Selection instead of a sort, for lists whose first entries usually
+// decide: moves the largest remaining entry (unsigned) of next..end to
+// *next and returns it. next < end.
+inline ScoredMove select_largest(ScoredMove* next, ScoredMove* end) {
+    ScoredMove* best = next;
+    for (ScoredMove* p = next + 1; p < end; ++p)
+        if (*p > *best) best = p;
+    const ScoredMove m = *best;
+    *best = *next;
+    *next = m;
+    return m;
+}
+
+// Drops the entries whose move is m1, m2 or m3 (0 matches nothing generated)
+// and sorts the rest by descending unsigned value; equal values keep their
+// generation order. begin..end is a 0-terminated list (end points at its 0);
+// returns the new end, again holding a 0.
+ScoredMove* sort_quiet(ScoredMove* begin, ScoredMove* end, uint32_t m1, uint32_t m2, uint32_t m3);

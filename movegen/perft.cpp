@@ -17,8 +17,8 @@ namespace {
 // node's attack sets must be current.
 template <Colour Us>
 ScoredMove* generate_all(ScoredMove* list) {
-    if (Side<Us>::king_checkers(current())) return generate_evasions<Us>(list, ~Bitboard(0));
-    list = generate_captures<Us>(list, capturable<Side<Us>::them>());
+    if (current().king_checkers[Us]) return generate_evasions<Us>(list, ~Bitboard(0));
+    list = generate_captures<Us>(list, capturable<~Us>());
     return generate_quiet<Us>(list);
 }
 
@@ -28,7 +28,7 @@ template <Colour Us>
 bool make_legal(Move move) {
     make<Us>(move);
     compute_attacks();
-    if (Side<Us>::king_checkers(current())) {
+    if (current().king_checkers[Us]) {
         unmake<Us>(move);
         return false;
     }
@@ -46,10 +46,10 @@ template <Colour Us>
 uint64_t count_legal(const ScoredMove* begin, const ScoredMove* end) {
     using S = Side<Us>;
     PlyState& st = current();
-    const bool in_check = S::king_checkers(st) != 0;
-    const Square king = S::king_square();
-    const Bitboard attacked = S::their_attacks(st);
-    const Bitboard pinned = Side<S::them>::discoverers(st) & position.bitboards[S::own_occupancy];
+    const bool in_check = st.king_checkers[Us] != 0;
+    const Square king = position.king_square[Us];
+    const Bitboard attacked = st.attacks[~Us];
+    const Bitboard pinned = st.discoverers[~Us] & pieces(S::own_occupancy);
     uint64_t nodes = 0;
     for (const ScoredMove* entry = begin; entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
@@ -79,10 +79,26 @@ uint64_t count_children(int depth) {
     for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
         const Move move = Move(*entry & MOVE_MASK);
         if (!make_legal<Us>(move)) continue;
-        nodes += count_children<Side<Us>::them>(depth - 1);
+        nodes += count_children<~Us>(depth - 1);
         unmake<Us>(move);
     }
     return nodes;
+}
+
+// The leaves below each legal move of the current node, whose attack sets
+// are current, in generation order; depth >= 1.
+template <Colour Us>
+std::vector<DivideEntry> divide_children(int depth) {
+    std::vector<DivideEntry> result;
+    MoveList moves;
+    const ScoredMove* end = generate_all<Us>(moves.begin());
+    for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
+        const Move move = Move(*entry & MOVE_MASK);
+        if (!make_legal<Us>(move)) continue;
+        result.push_back({move, depth > 1 ? count_children<~Us>(depth - 1) : 1});
+        unmake<Us>(move);
+    }
+    return result;
 }
 
 // Deepest the tree may go from here without running off the ply stack or
@@ -108,22 +124,8 @@ uint64_t perft(int depth) {
 }
 
 std::vector<DivideEntry> divide(int depth) {
-    std::vector<DivideEntry> result;
     depth = bounded(depth);
-    if (depth <= 0) return result;
+    if (depth <= 0) return {};
     compute_attacks();
-    MoveList moves;
-    const bool white = position.white_to_move;
-    const ScoredMove* end =
-        white ? generate_all<White>(moves.begin()) : generate_all<Black>(moves.begin());
-    for (const ScoredMove* entry = moves.begin(); entry != end; ++entry) {
-        const Move move = Move(*entry & MOVE_MASK);
-        if (!(white ? make_legal<White>(move) : make_legal<Black>(move))) continue;
-        uint64_t nodes = 1;
-        if (depth > 1)
-            nodes = white ? count_children<Black>(depth - 1) : count_children<White>(depth - 1);
-        result.push_back({move, nodes});
-        white ? unmake<White>(move) : unmake<Black>(move);
-    }
-    return result;
+    return position.white_to_move ? divide_children<White>(depth) : divide_children<Black>(depth);
 }

@@ -1,11 +1,11 @@
 #include "movegen/picker.h"
 
-#include <utility>
-
 #include "board/position.h"
 #include "movegen/capture_order.h"
 #include "movegen/captures.h"
 #include "movegen/checks.h"
+#include "movegen/gain.h"
+#include "movegen/ordering.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
 
@@ -20,23 +20,26 @@ inline ScoredMove take_next(MovePicker& p) {
 }
 
 // Selection instead of a sort: a cutoff usually comes from one of the first
-// captures. Brings the largest remaining entry to index and takes it, skips
-// the hash move (already tried), and with defer_losing sets aside the
-// captures that lose material, at the front of the area (every slot before
-// index has been taken already).
+// captures. Takes the largest remaining entry, skips the hash move (already
+// tried), and with defer_losing sets aside the captures that lose material,
+// at the front of the area (every slot before index has been taken already).
 template <Colour Us>
 ScoredMove take_capture(MovePicker& p, bool defer_losing) {
-    for (;;) {
-        ScoredMove* at = p.moves + p.index;
-        if (*at == 0) return 0;
-        for (ScoredMove* later = at + 1; *later; ++later)
-            if (*later > *at) std::swap(*later, *at);
-        const ScoredMove m = *at;
+    while (p.index < p.end) {
+        const ScoredMove m = select_largest(p.moves + p.index, p.moves + p.end);
         ++p.index;
         if ((m & MOVE_MASK) == p.hash_move) continue;
         if (!defer_losing || (m & CAPTURE_GOOD_FLAGS) || see<Us>(Move(m & MOVE_MASK))) return m;
         p.moves[p.bad_count++] = m;
     }
+    return 0;
+}
+
+// Generates the captures of targets as the current list.
+template <Colour Us>
+void start_captures(MovePicker& p, Bitboard targets) {
+    p.index = 0;
+    p.end = uint32_t(generate_captures<Us>(p.moves, targets) - p.moves);
 }
 
 // A killer is tried before the quiet moves only as a quiet move of this
@@ -58,7 +61,7 @@ template <Colour Us>
 ScoredMove next_move(MovePicker& p) {
     using S = Side<Us>;
     const PlyState& s = current();
-    const Bitboard their_pieces = position.bitboards[S::their_occupancy];
+    const Bitboard their_pieces = pieces(S::their_occupancy);
 
     switch (p.stage) {
     // Normal mode.
@@ -68,8 +71,7 @@ ScoredMove next_move(MovePicker& p) {
         [[fallthrough]];
     case PICK_CAPTURES_GEN:
         p.stage = PICK_GOOD_CAPTURES;
-        p.index = 0;
-        generate_captures<Us>(p.moves, their_pieces);
+        start_captures<Us>(p, their_pieces);
         [[fallthrough]];
     case PICK_GOOD_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, true)) return m;
@@ -103,8 +105,7 @@ ScoredMove next_move(MovePicker& p) {
         [[fallthrough]];
     case PICK_TACTICAL_GEN:
         p.stage = PICK_TACTICAL_CAPTURES;
-        p.index = 0;
-        generate_captures<Us>(p.moves, p.targets);
+        start_captures<Us>(p, p.targets);
         [[fallthrough]];
     case PICK_TACTICAL_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, false)) return m;
@@ -125,8 +126,7 @@ ScoredMove next_move(MovePicker& p) {
         [[fallthrough]];
     case PICK_POSITIONAL_GEN:
         p.stage = PICK_POSITIONAL_CAPTURES;
-        p.index = 0;
-        generate_captures<Us>(p.moves, their_pieces);
+        start_captures<Us>(p, their_pieces);
         [[fallthrough]];
     case PICK_POSITIONAL_CAPTURES:
         if (const ScoredMove m = take_capture<Us>(p, false)) return m;

@@ -48,6 +48,7 @@ struct MovePicker {
     int32_t bad_count;      // deferred captures, kept at the front of moves
     uint32_t hash_move;     // 15-bit move or 0
     uint32_t index;         // read position in the current list
+    uint32_t end;           // capture stages: where the captures end (set with them)
     Bitboard targets;       // tactical mode: the pieces that may be captured
     // One generator's output at a time. The deferred captures are moved to
     // the front as they are taken and the quiet moves are written after
@@ -99,9 +100,3 @@ inline bool move_is_valid_white(uint32_t move) { return move_is_valid<White>(mov
 inline bool move_is_valid_black(uint32_t move) { return move_is_valid<Black>(move); }
 // Side dispatch for callers outside the search.
 bool move_is_valid(uint32_t move);
-
-// Drops the entries whose move is m1, m2 or m3 (0 matches nothing generated)
-// and sorts the rest by descending unsigned value; equal values keep their
-// generation order. begin..end is a 0-terminated list (end points at its 0);
-// returns the new end, again holding a 0.
-ScoredMove* sort_quiet(ScoredMove* begin, ScoredMove* end, uint32_t m1, uint32_t m2, uint32_t m3);

@@ -41,7 +41,7 @@ ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard checking, 
 template <Colour Us>
 ScoredMove* under_promotions(ScoredMove* list, Square from, Square to) {
     const uint32_t score = history_score(Side<Us>::pawn, to);
-    if (!(knight_attacks[to] & bit(Side<Us>::their_king_square())))
+    if (!(knight_attacks[to] & bit(position.king_square[~Us])))
         list = put(list, from, to, score, MOVE_PROMO_KNIGHT);
     list = put(list, from, to, score, MOVE_PROMO_ROOK);
     return put(list, from, to, score, MOVE_PROMO_BISHOP);
@@ -50,8 +50,8 @@ ScoredMove* under_promotions(ScoredMove* list, Square from, Square to) {
 template <Colour Us>
 ScoredMove* all_under_promotions(ScoredMove* list) {
     using S = Side<Us>;
-    const Bitboard victims = capturable<S::them>();
-    for (Bitboard from_set = pieces<Us>(W_PAWN) & relative_rank_mask<Us>(6); from_set;) {
+    const Bitboard victims = capturable<~Us>();
+    for (Bitboard from_set = pieces(S::pawn) & relative_rank_mask<Us>(6); from_set;) {
         const Square s = pop_lsb(from_set);
         if (position.piece_on[s + S::forward] == EMPTY)
             list = under_promotions<Us>(list, s, s + S::forward);
@@ -68,33 +68,33 @@ ScoredMove* all_under_promotions(ScoredMove* list) {
 template <Colour Us>
 ScoredMove* generate_quiet(ScoredMove* list) {
     using S = Side<Us>;
-    const Square their_king = S::their_king_square();
+    const Square their_king = position.king_square[~Us];
     // Squares from which a slider of ours would attack their king.
     const Bitboard rook_checks =
-        (pieces<Us>(W_ROOK) | pieces<Us>(W_QUEEN)) ? rook_attacks(their_king) : 0;
+        (pieces(S::rook) | pieces(S::queen)) ? rook_attacks(their_king) : 0;
     const Bitboard bishop_checks =
-        (bishops<Us>() | pieces<Us>(W_QUEEN)) ? bishop_attacks(their_king) : 0;
+        (bishops<Us>() | pieces(S::queen)) ? bishop_attacks(their_king) : 0;
 
     list = castling_moves<Us>(list);
     // Pushes check from the squares where one of our pawns attacks their king.
-    const Bitboard pawn_checks = S::their_pawn_attacks()[their_king];
+    const Bitboard pawn_checks = pawn_attacks[~Us][their_king];
     list = pawn_pushes<Us>(list, [pawn_checks](ScoredMove* l, Square from, Square to) {
         return put_quiet(l, from, to, pawn_checks);
     });
-    list = piece_moves(list, pieces<Us>(W_QUEEN), rook_checks | bishop_checks,
+    list = piece_moves(list, pieces(S::queen), rook_checks | bishop_checks,
                        [](Square s) { return queen_attacks(s); });
-    list = piece_moves(list, pieces<Us>(W_ROOK), rook_checks,
-                       [](Square s) { return rook_attacks(s); });
+    list =
+        piece_moves(list, pieces(S::rook), rook_checks, [](Square s) { return rook_attacks(s); });
     list =
         piece_moves(list, bishops<Us>(), bishop_checks, [](Square s) { return bishop_attacks(s); });
     // The king only onto squares the opponent does not attack; never a check.
-    const Square k = S::king_square();
-    const Bitboard safe = ~S::their_attacks(current());
+    const Square k = position.king_square[Us];
+    const Bitboard safe = ~current().attacks[~Us];
     for (Bitboard to_set = king_attacks[k] & ~position.occupied & safe; to_set;) {
         const Square to = pop_lsb(to_set);
         list = put(list, k, to, history_score(S::king, to));
     }
-    list = piece_moves(list, pieces<Us>(W_KNIGHT), knight_attacks[their_king],
+    list = piece_moves(list, pieces(S::knight), knight_attacks[their_king],
                        [](Square s) { return knight_attacks[s]; });
     list = all_under_promotions<Us>(list);
     *list = 0;

@@ -36,19 +36,19 @@ inline void reveal_straight(Exchange& x, Square s) {
 // found behind it later cannot see it again.
 template <Colour Who>
 int recapture(Exchange& x, Square to, int king_value) {
-    const Bitboard own = x.attackers & occupancy<Who>();
+    const Bitboard own = x.attackers & pieces(Side<Who>::own_occupancy);
     if (!own) return NO_ATTACKER;
     Bitboard b;
     int value;
-    if ((b = own & pieces<Who>(W_PAWN))) {
+    if ((b = own & pieces(Side<Who>::pawn))) {
         value = PAWN;
-    } else if ((b = own & pieces<Who>(W_KNIGHT))) {
+    } else if ((b = own & pieces(Side<Who>::knight))) {
         value = MINOR;
     } else if ((b = own & bishops<Who>())) {
         value = MINOR;
-    } else if ((b = own & pieces<Who>(W_ROOK))) {
+    } else if ((b = own & pieces(Side<Who>::rook))) {
         value = ROOK;
-    } else if ((b = own & pieces<Who>(W_QUEEN))) {
+    } else if ((b = own & pieces(Side<Who>::queen))) {
         value = QUEEN;
     } else {
         b = own; // the king
@@ -77,10 +77,10 @@ int recapture(Exchange& x, Square to, int king_value) {
 template <Colour Us>
 Bitboard pinned_defenders(Square from, Square to) {
     using S = Side<Us>;
-    const Square king = S::their_king_square();
-    const uint8_t* pinner = pinners<Us>();
+    const Square king = position.king_square[~Us];
+    const uint8_t* pinner = pinner_square[Us];
     Bitboard excluded = 0;
-    for (Bitboard b = S::discoverers(current()) & occupancy<S::them>(); b;) {
+    for (Bitboard b = current().discoverers[Us] & pieces(S::their_occupancy); b;) {
         const Square e = pop_lsb(b);
         if (from != pinner[e] && line_type[to][e] != line_type[e][king]) excluded |= bit(e);
     }
@@ -92,32 +92,33 @@ Bitboard pinned_defenders(Square from, Square to) {
 template <Colour Us>
 bool see(Move move) {
     using S = Side<Us>;
-    constexpr Colour Them = S::them;
+    constexpr Colour Them = ~Us;
+    using T = Side<Them>;
     const Square from = move_from(move), to = move_to(move);
     const Bitboard excluded = pinned_defenders<Us>(from, to);
     const int diff = see_value[position.piece_on[from]] - see_value[position.piece_on[to]];
 
     // Cheap defenders answer at once.
-    const Bitboard their_pawns = pieces<Them>(W_PAWN) & ~excluded & S::pawn_attacks()[to];
+    const Bitboard their_pawns = pieces(T::pawn) & ~excluded & pawn_attacks[Us][to];
     if (diff > PAWN && their_pawns) return false;
     const Bitboard knights =
-        (pieces<Us>(W_KNIGHT) | (pieces<Them>(W_KNIGHT) & ~excluded)) & knight_attacks[to];
-    if (diff > MINOR && (knights & pieces<Them>(W_KNIGHT))) return false;
+        (pieces(S::knight) | (pieces(T::knight) & ~excluded)) & knight_attacks[to];
+    if (diff > MINOR && (knights & pieces(T::knight))) return false;
 
     Exchange x;
     x.attackers = knights;
-    x.diagonals = bishop_lines[to] & (bishops<Us>() | pieces<Us>(W_QUEEN) |
-                                      ((bishops<Them>() | pieces<Them>(W_QUEEN)) & ~excluded));
+    x.diagonals = bishop_lines[to] & (bishops<Us>() | pieces(S::queen) |
+                                      ((bishops<Them>() | pieces(T::queen)) & ~excluded));
     if (x.diagonals) x.attackers |= x.diagonals & bishop_attacks(to);
     if (diff > MINOR && (x.attackers & bishops<Them>())) return false;
-    x.straights = rook_lines[to] & (pieces<Us>(W_QUEEN) | pieces<Us>(W_ROOK) |
-                                    ((pieces<Them>(W_QUEEN) | pieces<Them>(W_ROOK)) & ~excluded));
+    x.straights = rook_lines[to] & (pieces(S::queen) | pieces(S::rook) |
+                                    ((pieces(T::queen) | pieces(T::rook)) & ~excluded));
     if (x.straights) x.attackers |= x.straights & rook_attacks(to);
 
     x.untouched = ~(bit(from) | bit(to));
-    const Bitboard kings = pieces<Us>(W_KING) | pieces<Them>(W_KING);
+    const Bitboard kings = pieces(S::king) | pieces(T::king);
     x.attackers = (x.attackers | (kings & king_attacks[to]) | their_pawns |
-                   (pieces<Us>(W_PAWN) & S::their_pawn_attacks()[to])) &
+                   (pieces(S::pawn) & pawn_attacks[Them][to])) &
                   x.untouched;
 
     // What stood behind the mover on its line to the square.
@@ -142,8 +143,8 @@ bool see(Move move) {
         balance += theirs;
         if (balance < MARGIN) return false;
         // Our king alone may take their king's recapture back: theirs was illegal.
-        const Bitboard ours = x.attackers & occupancy<Us>();
-        if (ours && ours == (ours & pieces<Us>(W_KING)) && balance > 6174) return true;
+        const Bitboard ours = x.attackers & pieces(S::own_occupancy);
+        if (ours && ours == (ours & pieces(S::king)) && balance > 6174) return true;
         const int mine = recapture<Us>(x, to, OUR_KING);
         if (mine == NO_ATTACKER) return false;
         balance -= mine;

@@ -96,7 +96,7 @@ bool play_instant_move(const RootEntry& r) {
     game.previous_search_full = false;
     const Score beta = r.exact_score - INSTANT_MARGIN;
     const int depth = game.previous_depth - INSTANT_DEPTH_SLACK;
-    const bool in_check = Side<Us>::king_checkers(current()) != 0;
+    const bool in_check = current().king_checkers[Us] != 0;
     const Score v = in_check ? search_exclude_check<Us>(beta, depth, r.exact_move)
                              : search_exclude<Us>(beta, depth, r.exact_move);
     return v < beta;
@@ -195,7 +195,7 @@ void unwind_to_root() {
     while (ply_index() > 1) {
         const Move m = current().move;
         if (m != 0)
-            unmake_move(m);
+            take_back_move(m);
         else
             undo_null_move();
     }
@@ -240,7 +240,7 @@ void search_go() {
     search_state.depth_reached = 0;
     search_state.ponder_move = search_state.ponder_reply_to = 0;
     search_state.best_move = 0;
-    white_nodes = black_nodes = null_nodes = 0;
+    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
     root_moves[0] = 0;
     rebuild_key_history();
     compact_stack();

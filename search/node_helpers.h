@@ -13,7 +13,7 @@
 // Squares of one enemy piece code.
 template <Colour Us>
 inline Bitboard their(PieceCode white_code) {
-    return position.bitboards[white_code | Side<Side<Us>::them>::colour_bit];
+    return position.bitboards[white_code | Side<~Us>::colour_bit];
 }
 template <Colour Us>
 inline Bitboard their_minors() {
@@ -34,7 +34,7 @@ template <Colour Us>
 inline bool play(Move m, Score lower, Score upper) {
     make<Us>(m);
     evaluate(lower, upper, m);
-    if (Side<Us>::king_checkers(current()) == 0) return true;
+    if (current().king_checkers[Us] == 0) return true;
     unmake<Us>(m);
     return false;
 }
@@ -42,7 +42,7 @@ inline bool play(Move m, Score lower, Score upper) {
 // After play: the opponent, now to move, is in check.
 template <Colour Us>
 inline bool gives_check() {
-    return Side<Us>::their_king_checkers(current()) != 0;
+    return current().king_checkers[~Us] != 0;
 }
 
 // Moves the largest remaining entry (unsigned) to *next and returns it; the

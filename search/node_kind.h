@@ -73,7 +73,7 @@ inline constexpr Score child_eval_margin = K == NodeKind::Low ? LOW_EVAL_MARGIN 
 // children are shallow whatever the depth.
 template <Colour Us, NodeKind K>
 Score nonpv_child(Score beta, int child_depth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (child_depth <= QSEARCH_DEPTH) return -qsearch<Them>(1 - beta, QSEARCH_ENTRY);
     if (K == NodeKind::Low || child_depth <= LOW_DEPTH_MAX)
         return -search_low<Them>(1 - beta, child_depth);
@@ -84,7 +84,7 @@ Score nonpv_child(Score beta, int child_depth) {
 // The same for a child in check.
 template <Colour Us, NodeKind K>
 Score check_child(Score beta, int child_depth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (K == NodeKind::Low || child_depth <= LOW_DEPTH_MAX)
         return -search_low_check<Them>(1 - beta, child_depth);
     return K == NodeKind::Cut ? -search_all_check<Them>(1 - beta, child_depth)

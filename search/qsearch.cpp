@@ -11,6 +11,7 @@
 #include "movegen/captures.h"
 #include "movegen/checks.h"
 #include "movegen/evasions.h"
+#include "movegen/gain.h"
 #include "movegen/move_list.h"
 #include "movegen/quiet.h"
 #include "movegen/see.h"
@@ -63,7 +64,7 @@ struct QuiescenceNode {
 // fails high. The zero-window child is evaluated lazily around beta.
 template <Colour Us, bool Pv, bool Storing = false>
 bool search_move(QuiescenceNode<Pv>& node, Move m, int child_qdepth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     const Score lower = Pv ? NO_LOWER_BOUND : node.beta - LOW_EVAL_MARGIN;
     const Score upper = Pv ? NO_UPPER_BOUND : node.beta + LOW_EVAL_MARGIN;
     if (!play<Us>(m, lower, upper)) return false;
@@ -85,7 +86,7 @@ template <Colour Us, bool Pv>
 bool capture_first(ScoredMove sm, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     return (sm & CAPTURE_GOOD_FLAGS) || m == hash_move ||
-           (!Pv && (Side<Us>::discoverers(current()) & bit(move_from(m)))) || see<Us>(m);
+           (!Pv && (current().discoverers[Us] & bit(move_from(m)))) || see<Us>(m);
 }
 
 // The captures of targets, best first; true when one fails high. The full
@@ -117,7 +118,7 @@ bool capture_stage(QuiescenceNode<Pv>& node, ScoredMove* list, Bitboard targets,
 // alpha; they are searched without giving check.
 template <Colour Us>
 bool positional_stage(QuiescenceNode<true>& node, ScoredMove* list) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     const ScoredMove* end = generate_gain<Us>(list, node.alpha - current().eval);
     for (const ScoredMove* p = list; p < end; ++p) {
         const Move m = Move(*p & MOVE_MASK);
@@ -150,8 +151,7 @@ Score quiescence(Score alpha, Score beta, int qdepth) {
     const Bitboard targets = delta_targets<Us>(stand, node.bound());
     if (stand > node.alpha)
         node.alpha = stand;
-    else if (stand < node.bound() - DELTA_PAWN &&
-             (Pv || (Side<Us>::attacks(s) & their<Us>(W_PAWN))))
+    else if (stand < node.bound() - DELTA_PAWN && (Pv || (s.attacks[Us] & their<Us>(W_PAWN))))
         node.best = stand + DELTA_PAWN;
 
     ScoredMove list[MOVE_LIST_CAPACITY];

@@ -106,7 +106,7 @@ void report_current_move(int depth, Move m, int number) {
 // Searches one root move that has been made; returns its score, at least alpha.
 template <Colour Us>
 Score search_root_move(Score alpha, Score beta, int depth, bool first) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     const int check = gives_check<Us>() ? 1 : 0;
     // Check extension.
     const int new_depth = depth - ONE_PLY + (check ? CHECK_EXTENSION : 0);
@@ -138,11 +138,11 @@ template <Colour Us>
 void generate_root_moves() {
     using S = Side<Us>;
     ScoredMove* end;
-    if (S::king_checkers(current()) != 0) {
+    if (current().king_checkers[Us] != 0) {
         end = generate_evasions<Us>(generated.begin(), ~Bitboard(0));
     } else {
         const Bitboard victims =
-            position.bitboards[S::their_occupancy] & ~bit(S::their_king_square());
+            position.bitboards[S::their_occupancy] & ~bit(position.king_square[~Us]);
         end = generate_captures<Us>(generated.begin(), victims);
         end = generate_quiet<Us>(end);
     }
@@ -151,13 +151,12 @@ void generate_root_moves() {
 
 template <Colour Us>
 bool finish_root_moves(Move hash_move) {
-    using S = Side<Us>;
     int n = 0;
     for (const ScoredMove* e = generated.begin(); *e != 0 && n < ROOT_MOVES_CAPACITY - 1; ++e) {
         const Move m = *e & MOVE_MASK;
         make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
-        const bool legal = S::king_checkers(current()) == 0;
+        const bool legal = current().king_checkers[Us] == 0;
         unmake<Us>(m);
         if (legal) root_moves[n++] = m;
     }
@@ -175,7 +174,7 @@ bool finish_root_moves(Move hash_move) {
     }
     insertion_sort_descending(root_moves, n, 0xffffffffu);
     if (n > 0) return true;
-    search_state.best_score = S::king_checkers(current()) != 0 ? -MATE : 0;
+    search_state.best_score = current().king_checkers[Us] != 0 ? -MATE : 0;
     search_state.best_move = 0;
     search_state.depth_reached = 0;
     return false;

@@ -26,7 +26,7 @@ int start_low_picker(MovePicker& picker, Score beta, int depth, uint32_t hash_mo
         const Score victim_base = s.eval + VICTIM_SLOPE * depth;
         if (beta >= victim_base + NO_PAWNS_MARGIN) {
             targets &= ~their<Us>(W_PAWN);
-            if (Side<Us>::attacks(current()) & their<Us>(W_PAWN)) best += PAWN_VICTIM;
+            if (current().attacks[Us] & their<Us>(W_PAWN)) best += PAWN_VICTIM;
             if (depth <= VERY_LOW_DEPTH && beta >= victim_base + NO_MINORS_MARGIN) {
                 best += MINOR_VICTIM;
                 targets &= ~their_minors<Us>();
@@ -56,9 +56,8 @@ bool worth_searching(ScoredMove sm, int depth, uint32_t hash_move) {
     const Square from = move_from(m);
     const bool capture = position.piece_on[move_to(m)] != EMPTY;
     return (capture && (depth > SEE_CAPTURE_DEPTH || (sm & CAPTURE_GOOD_FLAGS))) ||
-           (Side<Us>::discoverers(current()) & bit(from)) ||
-           position.piece_on[from] == Side<Us>::king || move_kind(m) == MOVE_EN_PASSANT ||
-           m == hash_move || see<Us>(m);
+           (current().discoverers[Us] & bit(from)) || position.piece_on[from] == Side<Us>::king ||
+           move_kind(m) == MOVE_EN_PASSANT || m == hash_move || see<Us>(m);
 }
 
 // Gain pruning: late quiet moves whose recorded positional gain cannot
@@ -70,7 +69,7 @@ bool gain_prune(ScoredMove sm, Score beta, int depth, int count) {
     const Bitboard own = position.bitboards[Side<Us>::own_occupancy];
     const Bitboard pawns_and_king =
         position.bitboards[Side<Us>::pawn] | position.bitboards[Side<Us>::king];
-    return !(sm & UNPRUNABLE_BITS) && !(Side<Us>::discoverers(current()) & bit(move_from(m))) &&
+    return !(sm & UNPRUNABLE_BITS) && !(current().discoverers[Us] & bit(move_from(m))) &&
            pawns_and_king != own &&
            current().eval + LOW_GAIN_DEPTH_SLOPE * depth +
                    gain_table[position.piece_on[move_from(m)]][move_squares(m)] <
@@ -123,7 +122,7 @@ struct LowNode : PickerNode<Us> {
 
 template <Colour Us>
 Score search_low(Score beta, int depth) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (beta_out_of_range(beta)) return beta_limit(beta);
     PlyState& s = current();
     if (stack_exhausted()) return s.eval;

@@ -134,7 +134,7 @@ struct DeepNode : PickerNode<Us> {
     }
 
     Child search_child(Move m, int count, Score& v) {
-        constexpr Colour Them = Side<Us>::them;
+        constexpr Colour Them = ~Us;
         const bool is_hash = (m & MOVE_MASK) == (hash_move & MOVE_MASK);
         const int ext = extension<Us, Cut>(m, is_hash, singular);
         if (Cut && !is_hash) singular = 0;
@@ -196,7 +196,7 @@ Score deep_node(Score beta, int depth, uint32_t excluded) {
 
     // Futility mode far below beta.
     const int count = start_picker<Us, K>(node.picker, beta, depth, node.hash_move);
-    node.discoverers = Side<Us>::discoverers(s);
+    node.discoverers = s.discoverers[Us];
     return search_moves<Us>(node, beta - 1, count);
 }
 
@@ -220,7 +220,7 @@ Score search_exclude(Score beta, int depth, uint32_t excluded) {
 // two squares.
 template <Colour Us>
 uint64_t exclusion_key(uint32_t excluded) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     return current().hash_key ^ piece_keys[Side<Us>::king][move_from(excluded)] ^
            piece_keys[Side<Them>::king][move_to(excluded)];
 }

@@ -101,7 +101,7 @@ int load_evasions(MovePicker& picker, Move hash_move) {
 template <Colour Us>
 int pv_singular_extension(Score alpha, Score beta, int depth, int in_check, Move hash_move,
                           int hash_extension) {
-    constexpr Colour Them = Side<Us>::them;
+    constexpr Colour Them = ~Us;
     if (depth < SINGULAR_MIN_DEPTH || hash_move == 0 || hash_extension >= ONE_PLY ||
         !move_is_valid<Us>(hash_move))
         return hash_extension;
@@ -158,7 +158,7 @@ struct PvMoves {
     // search with the full window, any other first by a zero-window test.
     // True when it fails high.
     bool search_move(Move m, bool is_hash, int hash_extension) {
-        constexpr Colour Them = Side<Us>::them;
+        constexpr Colour Them = ~Us;
         if (!play<Us>(m, NO_LOWER_BOUND, NO_UPPER_BOUND)) return false;
         const bool child_in_check = gives_check<Us>();
         const bool quiet = is_quiet(m, current().captured);

@@ -98,7 +98,7 @@ int run_see(std::string_view word) {
                      word.data());
         return 1;
     }
-    bool good = position.white_to_move ? see_white(move) : see_black(move);
+    const bool good = position.white_to_move ? see<White>(move) : see<Black>(move);
     write_line(good ? "see true" : "see false");
     return 0;
 }
@@ -106,21 +106,22 @@ int run_see(std::string_view word) {
 void print_pawn_entry() {
     const PawnEntry& p = probe_pawn_hash();
     print("pawns %d %d", opening_of(p.score), ending_of(p.score));
-    print("shelter %d %d", opening_of(p.white_shelter), opening_of(p.black_shelter));
-    print("passed 0x%02x 0x%02x", p.white_passed_files, p.black_passed_files);
-    print("files 0x%02x 0x%02x 0x%02x", p.white_files, p.black_files, p.open_files);
-    print("draw_weight %d %d", p.white_draw_weight, p.black_draw_weight);
+    print("shelter %d %d", opening_of(p.shelter[White]), opening_of(p.shelter[Black]));
+    print("passed 0x%02x 0x%02x", p.passed_files[White], p.passed_files[Black]);
+    print("files 0x%02x 0x%02x 0x%02x", p.pawn_file_count[White], p.pawn_file_count[Black],
+          p.open_files);
+    print("draw_weight %d %d", p.draw_weight[White], p.draw_weight[Black]);
 }
 
 void print_attack_sets() {
     const PlyState& s = current();
     const std::pair<const char*, Bitboard> sets[] = {
-        {"white_attacks", s.white_attacks},
-        {"black_attacks", s.black_attacks},
-        {"white_discoverers", s.white_discoverers},
-        {"black_discoverers", s.black_discoverers},
-        {"white_king_checkers", s.white_king_checkers},
-        {"black_king_checkers", s.black_king_checkers},
+        {"white_attacks", s.attacks[White]},
+        {"black_attacks", s.attacks[Black]},
+        {"white_discoverers", s.discoverers[White]},
+        {"black_discoverers", s.discoverers[Black]},
+        {"white_king_checkers", s.king_checkers[White]},
+        {"black_king_checkers", s.king_checkers[Black]},
     };
     for (auto [name, set] : sets)
         print("%s 0x%016" PRIx64, name, set);

@@ -35,7 +35,7 @@ void parse_side_to_move(std::string_view field) {
 template <Colour Us>
 uint8_t capturable_en_passant(Square square) {
     using S = Side<Us>;
-    for (Bitboard from = S::their_pawn_attacks()[square]; from;)
+    for (Bitboard from = pawn_attacks[~Us][square]; from;)
         if (position.piece_on[pop_lsb(from)] == S::pawn) return uint8_t(square);
     return 0;
 }

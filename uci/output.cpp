@@ -76,7 +76,7 @@ std::string principal_variation(Move first) {
     Move next = first;
     // The walk needs a record and a key slot per move; it stops short of the ends.
     while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top < KEY_HISTORY_SIZE - 2) {
-        make_move(next);
+        play_move(next);
         moves[made++] = next;
         if (made == 2 && answer) {
             search_state.ponder_move = next;
@@ -95,7 +95,7 @@ std::string principal_variation(Move first) {
         text += text_of(next);
     }
     while (made > 0)
-        unmake_move(moves[--made]);
+        take_back_move(moves[--made]);
     return text;
 }
 

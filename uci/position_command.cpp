@@ -8,7 +8,7 @@
 #include "uci/text.h"
 
 void parse_position(std::string_view text) {
-    white_nodes = black_nodes = null_nodes = 0;
+    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
     WordReader words(text);
     std::string_view word = words.next();
     if (word == "startpos") {

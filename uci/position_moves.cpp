@@ -20,13 +20,13 @@ constexpr size_t MAX_MOVE_WORD = 255;
 
 bool side_to_move_in_check() {
     const PlyState& state = current();
-    return position.white_to_move ? (state.black_attacks & position.bitboards[W_KING]) != 0
-                                  : (state.white_attacks & position.bitboards[B_KING]) != 0;
+    return position.white_to_move ? (state.attacks[Black] & position.bitboards[W_KING]) != 0
+                                  : (state.attacks[White] & position.bitboards[B_KING]) != 0;
 }
 
 void play(Move move) {
     if (ply_index() >= GAME_PLY_LIMIT || key_history_top >= GAME_PLY_LIMIT) compact_game();
-    make_move(move);
+    play_move(move);
 }
 
 } // namespace

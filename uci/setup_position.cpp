@@ -110,8 +110,8 @@ void add_state_keys() {
     state.hash_key ^= castle_keys[state.castling];
     if (state.ep_square != 0) state.hash_key ^= ep_keys[state.ep_square & 7];
     state.pawn_key ^= castle_keys[state.castling] ^ PAWN_KEY_OFFSET ^
-                      piece_keys[W_KING][position.white_king_square] ^
-                      piece_keys[B_KING][position.black_king_square];
+                      piece_keys[W_KING][position.king_square[White]] ^
+                      piece_keys[B_KING][position.king_square[Black]];
     if (position.white_to_move) state.hash_key ^= side_key;
 }
 
@@ -132,8 +132,8 @@ bool kings_in_place() { return count(W_KING) == 1 && count(B_KING) == 1; }
 
 bool side_not_to_move_in_check() {
     const PlyState& state = current();
-    return position.white_to_move ? (state.white_attacks & position.bitboards[B_KING]) != 0
-                                  : (state.black_attacks & position.bitboards[W_KING]) != 0;
+    return position.white_to_move ? (state.attacks[White] & position.bitboards[B_KING]) != 0
+                                  : (state.attacks[Black] & position.bitboards[W_KING]) != 0;
 }
 
 void setup_position() {
@@ -141,16 +141,16 @@ void setup_position() {
     place_pieces();
     if (material_outside_table()) current().material_index |= MATERIAL_OUTSIDE_TABLE;
     check_piece_counts();
-    position.white_king_square = king_square_of(W_KING);
-    position.black_king_square = king_square_of(B_KING);
+    position.king_square[White] = king_square_of(W_KING);
+    position.king_square[Black] = king_square_of(B_KING);
     check_castling();
     add_state_keys();
     // Full window, no previous move: the root of a search reads this record's
     // evaluation fields, and the checks below its attack sets.
     evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
-    if (position.white_to_move && (current().white_attacks & position.bitboards[B_KING]))
+    if (position.white_to_move && (current().attacks[White] & position.bitboards[B_KING]))
         report("white captures king");
-    if (!position.white_to_move && (current().black_attacks & position.bitboards[W_KING]))
+    if (!position.white_to_move && (current().attacks[Black] & position.bitboards[W_KING]))
         report("black captures king");
     position_searchable = kings_in_place() && !side_not_to_move_in_check();
     position_ready = true;

@@ -56,10 +56,10 @@ void hold_while_input_waits() {
 bool play_if_legal(Move move) {
     compute_attacks();
     if (move == 0 || find_generated_move(move) != move) return false;
-    make_move(move);
+    play_move(move);
     compute_attacks();
     if (!side_not_to_move_in_check()) return true;
-    unmake_move(move);
+    take_back_move(move);
     return false;
 }
 
@@ -71,9 +71,9 @@ void checked_bestmove() {
         fuzz_check(play_if_legal(search_state.best_move), "bestmove is a legal move");
         if (search_state.ponder_move != 0) {
             fuzz_check(play_if_legal(search_state.ponder_move), "ponder move is a legal reply");
-            unmake_move(search_state.ponder_move);
+            take_back_move(search_state.ponder_move);
         }
-        unmake_move(search_state.best_move);
+        take_back_move(search_state.best_move);
     }
     compute_attacks();
     print_bestmove();

@@ -66,10 +66,10 @@ void check_sets() {
                    "rotated occupancy");
     }
     if (popcount(by_code[W_KING]) == 1)
-        fuzz_check(position.white_king_square == lsb(by_code[W_KING]), "white king square");
+        fuzz_check(position.king_square[White] == lsb(by_code[W_KING]), "white king square");
     if (popcount(by_code[B_KING]) == 1)
-        fuzz_check(position.black_king_square == lsb(by_code[B_KING]), "black king square");
-    fuzz_check(position.white_king_square < 64 && position.black_king_square < 64, "king square");
+        fuzz_check(position.king_square[Black] == lsb(by_code[B_KING]), "black king square");
+    fuzz_check(position.king_square[White] < 64 && position.king_square[Black] < 64, "king square");
 }
 
 // Keys, material and piece-square sum counted from scratch as the set-up does.
@@ -91,8 +91,8 @@ void check_incremental_state() {
     if (state.ep_square != 0) hash ^= ep_keys[state.ep_square & 7];
     if (position.white_to_move) hash ^= side_key;
     pawn ^= castle_keys[state.castling] ^ PAWN_KEY_OFFSET ^
-            piece_keys[W_KING][position.white_king_square] ^
-            piece_keys[B_KING][position.black_king_square];
+            piece_keys[W_KING][position.king_square[White]] ^
+            piece_keys[B_KING][position.king_square[Black]];
     fuzz_check(state.hash_key == hash, "hash key");
     fuzz_check(state.pawn_key == pawn, "pawn key");
     fuzz_check(state.pst_score == pst, "piece-square sum");

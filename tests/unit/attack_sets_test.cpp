@@ -67,7 +67,7 @@ int pieces_between(Square a, Square b, bool diagonal, Square& last) {
 Expected expected_sets() {
     Expected e;
     const Bitboard occupancy = position.occupied;
-    const Square kings[2] = {position.white_king_square, position.black_king_square};
+    const Square kings[2] = {position.king_square[White], position.king_square[Black]};
     for (Square s = 0; s < 64; ++s) {
         const PieceCode p = position.piece_on[s];
         if (p == EMPTY) continue;
@@ -96,19 +96,19 @@ void expect_sets_as_worked_out() {
     compute_attacks();
     const Expected e = expected_sets();
     const PlyState& st = current();
-    EXPECT_EQ(st.white_attacks, e.attacks[0]);
-    EXPECT_EQ(st.black_attacks, e.attacks[1]);
-    EXPECT_EQ(st.black_king_checkers, e.checkers[0]);
-    EXPECT_EQ(st.white_king_checkers, e.checkers[1]);
-    EXPECT_EQ(st.white_discoverers, e.blockers[0]);
-    EXPECT_EQ(st.black_discoverers, e.blockers[1]);
-    for (Bitboard b = st.white_discoverers; b;) {
+    EXPECT_EQ(st.attacks[White], e.attacks[0]);
+    EXPECT_EQ(st.attacks[Black], e.attacks[1]);
+    EXPECT_EQ(st.king_checkers[Black], e.checkers[0]);
+    EXPECT_EQ(st.king_checkers[White], e.checkers[1]);
+    EXPECT_EQ(st.discoverers[White], e.blockers[0]);
+    EXPECT_EQ(st.discoverers[Black], e.blockers[1]);
+    for (Bitboard b = st.discoverers[White]; b;) {
         const Square s = pop_lsb(b);
-        EXPECT_EQ(pinner_square[s], e.pinner[0][s]) << "blocker " << s;
+        EXPECT_EQ(pinner_square[White][s], e.pinner[0][s]) << "blocker " << s;
     }
-    for (Bitboard b = st.black_discoverers; b;) {
+    for (Bitboard b = st.discoverers[Black]; b;) {
         const Square s = pop_lsb(b);
-        EXPECT_EQ(black_pinner_square[s], e.pinner[1][s]) << "blocker " << s;
+        EXPECT_EQ(pinner_square[Black][s], e.pinner[1][s]) << "blocker " << s;
     }
 }
 
@@ -197,12 +197,12 @@ TEST(AttackSets, StartPosition) {
     compute_attacks();
     const PlyState& st = current();
     // Ranks 2 and 3 and b1..g1: the rooks in the corners are defended by nobody.
-    EXPECT_EQ(st.white_attacks, 0x0000000000ffff7eULL);
-    EXPECT_EQ(st.black_attacks, 0x7effff0000000000ULL);
-    EXPECT_EQ(st.white_king_checkers, 0u);
-    EXPECT_EQ(st.black_king_checkers, 0u);
-    EXPECT_EQ(st.white_discoverers, 0u);
-    EXPECT_EQ(st.black_discoverers, 0u);
+    EXPECT_EQ(st.attacks[White], 0x0000000000ffff7eULL);
+    EXPECT_EQ(st.attacks[Black], 0x7effff0000000000ULL);
+    EXPECT_EQ(st.king_checkers[White], 0u);
+    EXPECT_EQ(st.king_checkers[Black], 0u);
+    EXPECT_EQ(st.discoverers[White], 0u);
+    EXPECT_EQ(st.discoverers[Black], 0u);
 }
 
 TEST(AttackSets, CheckersBlockersAndPinners) {
@@ -211,17 +211,17 @@ TEST(AttackSets, CheckersBlockersAndPinners) {
         set_position(c.fen);
         // Stale bits and sets from an earlier position must go.
         PlyState& st = current();
-        st.white_discoverers = st.black_discoverers = ~0ULL;
-        st.white_king_checkers = st.black_king_checkers = ~0ULL;
+        st.discoverers[White] = st.discoverers[Black] = ~0ULL;
+        st.king_checkers[White] = st.king_checkers[Black] = ~0ULL;
         compute_attacks();
-        EXPECT_EQ(st.black_king_checkers, c.black_king_checkers);
-        EXPECT_EQ(st.white_king_checkers, c.white_king_checkers);
-        EXPECT_EQ(st.white_discoverers, c.white_discoverers);
-        EXPECT_EQ(st.black_discoverers, c.black_discoverers);
+        EXPECT_EQ(st.king_checkers[Black], c.black_king_checkers);
+        EXPECT_EQ(st.king_checkers[White], c.white_king_checkers);
+        EXPECT_EQ(st.discoverers[White], c.white_discoverers);
+        EXPECT_EQ(st.discoverers[Black], c.black_discoverers);
         for (auto [blocker, slider] : c.white_pinners)
-            EXPECT_EQ(pinner_square[blocker], slider);
+            EXPECT_EQ(pinner_square[White][blocker], slider);
         for (auto [blocker, slider] : c.black_pinners)
-            EXPECT_EQ(black_pinner_square[blocker], slider);
+            EXPECT_EQ(pinner_square[Black][blocker], slider);
         expect_sets_as_worked_out();
     }
 }
@@ -232,10 +232,10 @@ TEST(AttackSets, SlidersStopAtTheFirstPieceOfEitherColour) {
     set_position("4k2r/8/8/8/7p/8/1N6/B3K3 w - -");
     compute_attacks();
     const PlyState& st = current();
-    EXPECT_TRUE(st.white_attacks & bit(B2));
-    EXPECT_FALSE(st.white_attacks & bit(C3));
-    EXPECT_TRUE(st.black_attacks & bit(H4));
-    EXPECT_FALSE(st.black_attacks & bit(H3));
+    EXPECT_TRUE(st.attacks[White] & bit(B2));
+    EXPECT_FALSE(st.attacks[White] & bit(C3));
+    EXPECT_TRUE(st.attacks[Black] & bit(H4));
+    EXPECT_FALSE(st.attacks[Black] & bit(H3));
     expect_sets_as_worked_out();
 }
 

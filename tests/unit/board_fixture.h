@@ -82,8 +82,8 @@ inline void rebuild_bitboards() {
         if (p == EMPTY) continue;
         position.bitboards[p] |= bit(s);
         position.bitboards[p & BLACK_BIT] |= bit(s);
-        if (p == W_KING) position.white_king_square = uint8_t(s);
-        if (p == B_KING) position.black_king_square = uint8_t(s);
+        if (p == W_KING) position.king_square[White] = uint8_t(s);
+        if (p == B_KING) position.king_square[Black] = uint8_t(s);
     }
     position.occupied = position.bitboards[WHITE_OCCUPANCY] | position.bitboards[BLACK_OCCUPANCY];
     rebuild_rotated_occupancy();
@@ -107,8 +107,8 @@ inline uint64_t scratch_pawn_key() {
     uint64_t key = castle_keys[current().castling] ^ PAWN_KEY_OFFSET;
     for (Square s = 0; s < 64; ++s)
         if (is_pawn(position.piece_on[s])) key ^= piece_keys[position.piece_on[s]][s];
-    key ^= piece_keys[W_KING][position.white_king_square];
-    key ^= piece_keys[B_KING][position.black_king_square];
+    key ^= piece_keys[W_KING][position.king_square[White]];
+    key ^= piece_keys[B_KING][position.king_square[Black]];
     return key;
 }
 
@@ -258,8 +258,8 @@ struct BoardSnapshot {
         b.occupied_h1a8 = position.occupied_h1a8;
         b.occupied_a1h8 = position.occupied_a1h8;
         b.white_to_move = position.white_to_move;
-        b.white_king_square = position.white_king_square;
-        b.black_king_square = position.black_king_square;
+        b.white_king_square = position.king_square[White];
+        b.black_king_square = position.king_square[Black];
         b.ply_state = position.ply_state;
         std::memcpy(&b.record, position.ply_state, sizeof b.record);
         b.key_history_top = ::key_history_top;
@@ -298,8 +298,8 @@ inline void expect_consistent_with_scratch() {
         EXPECT_EQ(incremental.occupied_h1a8, position.occupied_h1a8);
         EXPECT_EQ(incremental.occupied_a1h8, position.occupied_a1h8);
     }
-    EXPECT_EQ(incremental.white_king_square, position.white_king_square);
-    EXPECT_EQ(incremental.black_king_square, position.black_king_square);
+    EXPECT_EQ(incremental.king_square[White], position.king_square[White]);
+    EXPECT_EQ(incremental.king_square[Black], position.king_square[Black]);
     std::memcpy(&position, &incremental, sizeof position);
     const PlyState& st = current();
     EXPECT_EQ(st.hash_key, scratch_hash_key());

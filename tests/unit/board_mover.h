@@ -156,9 +156,9 @@ inline std::vector<Move> pseudo_legal_moves() {
 inline std::vector<Move> legal_moves() {
     std::vector<Move> legal;
     for (Move m : pseudo_legal_moves()) {
-        make_move(m);
+        play_move(m);
         if (!in_check(!position.white_to_move)) legal.push_back(m);
-        unmake_move(m);
+        take_back_move(m);
     }
     return legal;
 }

@@ -14,8 +14,8 @@ namespace {
 
 PawnEntry draw_weights(uint8_t white, uint8_t black) {
     PawnEntry e{};
-    e.white_draw_weight = white;
-    e.black_draw_weight = black;
+    e.draw_weight[White] = white;
+    e.draw_weight[Black] = black;
     return e;
 }
 

@@ -49,8 +49,8 @@ struct AttackSets {
         white_discoverers, black_discoverers;
 
     static AttackSets of(const PlyState& st) {
-        return {st.white_attacks,       st.black_attacks,     st.white_king_checkers,
-                st.black_king_checkers, st.white_discoverers, st.black_discoverers};
+        return {st.attacks[White],       st.attacks[Black],     st.king_checkers[White],
+                st.king_checkers[Black], st.discoverers[White], st.discoverers[Black]};
     }
     // The sets of the colour-mirrored twin.
     AttackSets mirrored() const {
@@ -78,8 +78,8 @@ struct Pinners {
     static Pinners of(const PlyState& st) {
         Pinners p;
         for (Square s = 0; s < 64; ++s) {
-            p.white[s] = (st.white_discoverers & bit(s)) ? pinner_square[s] : 255;
-            p.black[s] = (st.black_discoverers & bit(s)) ? black_pinner_square[s] : 255;
+            p.white[s] = (st.discoverers[White] & bit(s)) ? pinner_square[White][s] : 255;
+            p.black[s] = (st.discoverers[Black] & bit(s)) ? pinner_square[Black][s] : 255;
         }
         return p;
     }

@@ -27,7 +27,7 @@ int play(const std::string& fen, const char* move_text, int root_lazy, int root_
     clear_eval_cache();
     ply_stack[0].lazy = uint8_t(root_lazy);
     ply_stack[0].positional = root_positional;
-    make_move(move_code(move_text, kind));
+    play_move(move_code(move_text, kind));
     return material_lookup().value;
 }
 
@@ -103,7 +103,7 @@ TEST(Evaluate, LoneMinorOnOneFileAndKbnkAreNeverLazy) {
         set_position(fen);
         clear_eval_cache();
         ply_stack[0].positional = 20000;
-        make_move(move_code("a1b1"));
+        play_move(move_code("a1b1"));
         evaluate(-50, 50, move_code("a1b1"));
         EXPECT_EQ(current().lazy, 0);
     }
@@ -131,7 +131,7 @@ TEST(Evaluate, SecondVisitComesFromTheCache) {
 
     // A cached score is read back as a signed 16-bit number.
     slot = (st.hash_key & ~0xffffULL) | 0xfff6;
-    current().white_attacks = 0;
+    current().attacks[White] = 0;
     evaluate(LOW, HIGH, 0);
     EXPECT_EQ(st.eval, -10);
     EXPECT_EQ(st.positional, 10 - value); // Black to move
@@ -168,8 +168,8 @@ TEST(Evaluate, PhaseByteWrappedToZeroIsNoPawnEnding) {
     ASSERT_EQ(current().material_index & 0xff, 0u);
     clear_eval_cache();
     evaluate(LOW, HIGH, 0);
-    EXPECT_NE(current().black_king_checkers, 0u); // the queens are seen
-    EXPECT_LT(current().eval, -20000);            // Black to move, hopelessly behind
+    EXPECT_NE(current().king_checkers[Black], 0u); // the queens are seen
+    EXPECT_LT(current().eval, -20000);             // Black to move, hopelessly behind
     expect_sets_of_compute_attacks();
 }
 

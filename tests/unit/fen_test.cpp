@@ -28,8 +28,8 @@ TEST(Fen, StartPositionFields) {
     EXPECT_EQ(current().castling, 15);
     EXPECT_EQ(current().ep_square, 0);
     EXPECT_EQ(current().reversible, 0);
-    EXPECT_EQ(position.white_king_square, E1);
-    EXPECT_EQ(position.black_king_square, E8);
+    EXPECT_EQ(position.king_square[White], E1);
+    EXPECT_EQ(position.king_square[Black], E8);
     EXPECT_EQ(current().material_index, 419903u * 256 + 32);
     EXPECT_TRUE(position_ready);
     EXPECT_TRUE(position_searchable);
@@ -220,7 +220,7 @@ TEST(Fen, KeysAgreeWithMake) {
     };
     for (const Case& c : cases) {
         set_fen(c.before);
-        make_move(c.move);
+        play_move(c.move);
         PlyState made = current();
         set_fen(c.after);
         EXPECT_EQ(made.hash_key, current().hash_key) << c.after;
@@ -248,8 +248,8 @@ TEST(Fen, BoardSetsFollowThePlacement) {
         EXPECT_EQ(position.occupied_a1h8, rotate_a1h8(position.occupied));
     }
     // The attack sets come with the set-up.
-    EXPECT_TRUE(current().white_attacks & bit(F7));
-    EXPECT_EQ(current().black_king_checkers, 0u);
+    EXPECT_TRUE(current().attacks[White] & bit(F7));
+    EXPECT_EQ(current().king_checkers[Black], 0u);
 }
 
 TEST(Fen, MirroredPositionHasTheNegatedPieceSquareSum) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "movegen/gain.h"
 #include "movegen/quiet.h"
 #include "movegen_fixture.h"
 

@@ -24,8 +24,8 @@ TEST(Geometry, StepTablesMatchCoordinateSteps) {
         EXPECT_EQ(step_up_right[s], reference::jumps(s, {{1, 1}}));
         EXPECT_EQ(step_down_left[s], reference::jumps(s, {{-1, -1}}));
         EXPECT_EQ(step_down_right[s], reference::jumps(s, {{1, -1}}));
-        EXPECT_EQ(white_pawn_attacks[s], reference::jumps(s, {{-1, 1}, {1, 1}}));
-        EXPECT_EQ(black_pawn_attacks[s], reference::jumps(s, {{-1, -1}, {1, -1}}));
+        EXPECT_EQ(pawn_attacks[White][s], reference::jumps(s, {{-1, 1}, {1, 1}}));
+        EXPECT_EQ(pawn_attacks[Black][s], reference::jumps(s, {{-1, -1}, {1, -1}}));
         EXPECT_EQ(bishop_lines[s], reference::bishop(s, 0));
         EXPECT_EQ(rook_lines[s], reference::rook(s, 0));
         EXPECT_EQ(queen_lines[s], bishop_lines[s] | rook_lines[s]);
@@ -44,11 +44,11 @@ TEST(Geometry, EdgeSquaresDoNotWrap) {
         {"knight h8", knight_attacks[H8], squares({G6, F7})},
         {"knight b7", knight_attacks[B7], squares({D8, D6, C5, A5})},
         {"king h4", king_attacks[H4], squares({G3, H3, G4, G5, H5})},
-        {"white pawn a2", white_pawn_attacks[A2], squares({B3})},
-        {"white pawn h2", white_pawn_attacks[H2], squares({G3})},
-        {"white pawn e8", white_pawn_attacks[E8], 0},
-        {"black pawn a7", black_pawn_attacks[A7], squares({B6})},
-        {"black pawn e1", black_pawn_attacks[E1], 0},
+        {"white pawn a2", pawn_attacks[White][A2], squares({B3})},
+        {"white pawn h2", pawn_attacks[White][H2], squares({G3})},
+        {"white pawn e8", pawn_attacks[White][E8], 0},
+        {"black pawn a7", pawn_attacks[Black][A7], squares({B6})},
+        {"black pawn e1", pawn_attacks[Black][E1], 0},
         {"up-left a5", step_up_left[A5], 0},
         {"up-right h5", step_up_right[H5], 0},
         {"down-right h5", step_down_right[H5], 0},

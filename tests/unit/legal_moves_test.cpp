@@ -48,11 +48,11 @@ TEST(LegalMoves, RandomGamesAgreeWithASlowWalk) {
                     << board_fixture::placement_text() << (position.white_to_move ? " w" : " b");
                 if (want.empty()) break;
                 const Move m = want[random() % want.size()];
-                make_move(m);
+                play_move(m);
                 played.push_back(m);
             }
             while (!played.empty()) {
-                unmake_move(played.back());
+                take_back_move(played.back());
                 played.pop_back();
             }
         }

@@ -219,22 +219,22 @@ TEST_F(MakeTest, EnPassantKeyEntersOnlyWithAnEnemyPawnBeside) {
     // 1. e4 leaves no en passant square; 2. e5 d5 does, on the d-file.
     set_position(START_FEN);
     const uint64_t start_key = current().hash_key;
-    make_move(move_code("e2e4"));
+    play_move(move_code("e2e4"));
     EXPECT_EQ(current().ep_square, 0);
     EXPECT_EQ(current().hash_key, scratch_hash_key());
-    make_move(move_code("a7a6"));
-    make_move(move_code("e4e5"));
+    play_move(move_code("a7a6"));
+    play_move(move_code("e4e5"));
     const uint64_t before_push = current().hash_key;
-    make_move(move_code("d7d5"));
+    play_move(move_code("d7d5"));
     EXPECT_EQ(current().ep_square, D6);
     EXPECT_EQ(current().hash_key, before_push ^ side_key ^ piece_keys[B_PAWN][D7] ^
                                       piece_keys[B_PAWN][D5] ^ ep_keys[3]);
     // The next move drops the square and its key.
-    make_move(move_code("g1f3"));
+    play_move(move_code("g1f3"));
     EXPECT_EQ(current().ep_square, 0);
     expect_consistent_with_scratch();
     for (const char* m : {"g1f3", "d7d5", "e4e5", "a7a6", "e2e4"})
-        unmake_move(move_code(m));
+        take_back_move(move_code(m));
     EXPECT_EQ(current().hash_key, start_key);
 }
 
@@ -242,7 +242,7 @@ TEST_F(MakeTest, KnightsOutAndBackGiveTheStartKeys) {
     set_position(START_FEN);
     const uint64_t hash = current().hash_key, pawn = current().pawn_key;
     for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"})
-        make_move(move_code(m));
+        play_move(move_code(m));
     EXPECT_EQ(current().hash_key, hash);
     EXPECT_EQ(current().pawn_key, pawn);
     EXPECT_EQ(current().reversible, 4);
@@ -270,8 +270,8 @@ TEST_F(MakeTest, NullMoveRoundTrip) {
     cur.positional = -12;
     cur.lazy = 2;
     cur.material_flags = 0x83; // both null-move bits and another flag
-    cur.white_attacks = 0x1122334455667788ULL;
-    cur.black_discoverers = 0x0102;
+    cur.attacks[White] = 0x1122334455667788ULL;
+    cur.discoverers[Black] = 0x0102;
     const BoardSnapshot before = BoardSnapshot::take();
     const uint64_t nulls = null_nodes;
 
@@ -290,8 +290,8 @@ TEST_F(MakeTest, NullMoveRoundTrip) {
     EXPECT_EQ(st.lazy, 2);
     EXPECT_EQ(st.material_flags, 0x80);
     EXPECT_EQ(st.move, 0);
-    EXPECT_EQ(st.white_attacks, cur.white_attacks);
-    EXPECT_EQ(st.black_discoverers, cur.black_discoverers);
+    EXPECT_EQ(st.attacks[White], cur.attacks[White]);
+    EXPECT_EQ(st.discoverers[Black], cur.discoverers[Black]);
     EXPECT_EQ(cur.saved_flags, 0x83);
     EXPECT_EQ(key_history_top, before.key_history_top + 1);
     EXPECT_EQ(key_history[key_history_top], st.hash_key);
@@ -308,30 +308,30 @@ TEST_F(MakeTest, NullMoveRoundTrip) {
 
 TEST_F(MakeTest, NodeCountersCountSearchMovesOnly) {
     set_position(START_FEN);
-    white_nodes = 10;
-    black_nodes = 20;
+    colour_nodes[White] = 10;
+    colour_nodes[Black] = 20;
     null_nodes = 30;
     make_white(move_code("e2e4"));
     make_black(move_code("e7e5"));
     make_null_move();
-    EXPECT_EQ(white_nodes, 11u);
-    EXPECT_EQ(black_nodes, 21u);
+    EXPECT_EQ(colour_nodes[White], 11u);
+    EXPECT_EQ(colour_nodes[Black], 21u);
     EXPECT_EQ(null_nodes, 31u);
     EXPECT_EQ(total_nodes(), 63u);
     undo_null_move();
     unmake_black(move_code("e7e5"));
     unmake_white(move_code("e2e4"));
     // Outside the search nothing is counted.
-    make_move(move_code("e2e4"));
-    make_move(move_code("e7e5"));
-    EXPECT_EQ(white_nodes, 11u);
-    EXPECT_EQ(black_nodes, 21u);
-    unmake_move(move_code("e7e5"));
-    unmake_move(move_code("e2e4"));
-    black_nodes = 0; // the cancelling decrement wraps and comes back
-    make_move(move_code("e2e4"));
-    make_move(move_code("e7e5"));
-    EXPECT_EQ(black_nodes, 0u);
+    play_move(move_code("e2e4"));
+    play_move(move_code("e7e5"));
+    EXPECT_EQ(colour_nodes[White], 11u);
+    EXPECT_EQ(colour_nodes[Black], 21u);
+    take_back_move(move_code("e7e5"));
+    take_back_move(move_code("e2e4"));
+    colour_nodes[Black] = 0; // the cancelling decrement wraps and comes back
+    play_move(move_code("e2e4"));
+    play_move(move_code("e7e5"));
+    EXPECT_EQ(colour_nodes[Black], 0u);
 }
 
 namespace {
@@ -362,8 +362,8 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     PollHook hook;
     set_position(START_FEN);
     const uint64_t start_key = current().hash_key;
-    white_nodes = 4094;
-    black_nodes = 4095;
+    colour_nodes[White] = 4094;
+    colour_nodes[Black] = 4095;
     make_white(move_code("g1f3")); // 4095
     EXPECT_EQ(polls, 0);
     make_black(move_code("g8f6")); // Black never polls
@@ -382,17 +382,17 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     }
     EXPECT_EQ(polls, 2);
 
-    // make_move never polls and never counts, on a multiple of 4096 too.
-    white_nodes = 8191;
-    make_move(move_code("g1f3"));
+    // play_move never polls and never counts, on a multiple of 4096 too.
+    colour_nodes[White] = 8191;
+    play_move(move_code("g1f3"));
     EXPECT_EQ(polls, 2);
-    EXPECT_EQ(white_nodes, 8191u);
-    unmake_move(move_code("g1f3"));
-    white_nodes = 8192;
-    make_move(move_code("g1f3"));
+    EXPECT_EQ(colour_nodes[White], 8191u);
+    take_back_move(move_code("g1f3"));
+    colour_nodes[White] = 8192;
+    play_move(move_code("g1f3"));
     EXPECT_EQ(polls, 2);
-    EXPECT_EQ(white_nodes, 8192u);
-    unmake_move(move_code("g1f3"));
+    EXPECT_EQ(colour_nodes[White], 8192u);
+    take_back_move(move_code("g1f3"));
 }
 
 TEST_F(MakeTest, FullStackRefusesTheMoveInsteadOfWritingPastIt) {
@@ -474,7 +474,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                 if (legal.empty() || random() % 8 == 0) {
                     // Take back a few moves and go another way.
                     for (int back = int(random() % 4); back >= 0 && !moves.empty(); --back) {
-                        unmake_move(moves.back());
+                        take_back_move(moves.back());
                         expect_same_board(path.back());
                         moves.pop_back();
                         path.pop_back();
@@ -490,7 +490,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                 const uint8_t reversible = cur.reversible;
                 path.push_back(BoardSnapshot::take());
                 moves.push_back(m);
-                make_move(m);
+                play_move(m);
                 ++made;
                 const PlyState& st = current();
                 SCOPED_TRACE(placement_text());
@@ -508,7 +508,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                 if (testing::Test::HasFailure()) return;
             }
             while (!moves.empty()) {
-                unmake_move(moves.back());
+                take_back_move(moves.back());
                 expect_same_board(path.back());
                 moves.pop_back();
                 path.pop_back();

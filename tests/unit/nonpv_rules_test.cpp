@@ -52,7 +52,7 @@ class ZeroWindowRules : public testing::TestWithParam<bool> {
     bool black() const { return GetParam(); }
     void root(const std::string& fen) {
         set_root(black() ? mirrored_fen(fen) : fen);
-        white_nodes = black_nodes = 0;
+        colour_nodes[White] = colour_nodes[Black] = 0;
     }
     Move move(const char* text) const {
         const Move m = board_fixture::move_code(text);
@@ -345,7 +345,7 @@ TEST_P(ZeroWindowRules, TheShallowCheckNodeSkipsLosingBlocksOnlyAwayFromTheMateS
         root(LOSING_BLOCKS);
         if (c.as_hash_move) tt_store_lower(current().hash_key, move("c3d1"), 1, -MATE);
         const Score v = search(Kind::LowCheck, c.beta, 4);
-        EXPECT_EQ(!c.skipped, white_nodes + black_nodes > 0) << "beta " << c.beta;
+        EXPECT_EQ(!c.skipped, colour_nodes[White] + colour_nodes[Black] > 0) << "beta " << c.beta;
         if (c.skipped) {
             EXPECT_EQ(c.beta - 1, v) << "beta " << c.beta << ": no mate is claimed";
         }

@@ -181,4 +181,24 @@ TEST_F(Ordering, SortDescendingIsStableAndHandlesShortLists) {
     EXPECT_EQ(list[5], 1u);
 }
 
+TEST_F(Ordering, SortDescendingByAKeyMaskKeepsTheOrderOfEqualKeys) {
+    // The root's order: scores in the high half, the moves below them.
+    ScoredMove list[] = {0x00020001, 0x00050002, 0x00020003, 0x00050004, 0x00010005, 0x00050000};
+    sort_descending(list, list + 6, 0xffff0000u);
+    EXPECT_EQ(std::vector<ScoredMove>(list, list + 6),
+              (std::vector<ScoredMove>{0x00050002, 0x00050004, 0x00050000, 0x00020001, 0x00020003,
+                                       0x00010005}));
+}
+
+TEST_F(Ordering, SelectLargestBringsTheFirstLargestForwardAndLeavesTheRest) {
+    ScoredMove list[] = {3, 9, 4, 9, 1};
+    EXPECT_EQ(select_largest(list, list + 5), 9u);
+    EXPECT_EQ(std::vector<ScoredMove>(list, list + 5), (std::vector<ScoredMove>{9, 3, 4, 9, 1}));
+    std::vector<ScoredMove> taken;
+    for (ScoredMove* next = list + 1; next < list + 5; ++next)
+        taken.push_back(select_largest(next, list + 5));
+    EXPECT_EQ(taken, (std::vector<ScoredMove>{9, 4, 3, 1}));
+    EXPECT_EQ(std::vector<ScoredMove>(list, list + 5), (std::vector<ScoredMove>{9, 9, 4, 3, 1}));
+}
+
 } // namespace

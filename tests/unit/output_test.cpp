@@ -30,17 +30,17 @@ void store_line(std::initializer_list<const char*> line) {
     for (const char* text : line) {
         const Move m = move_code(text);
         tt_store_exact(m, 10, 0);
-        make_move(m);
+        play_move(m);
         made[n++] = m;
     }
     while (n > 0)
-        unmake_move(made[--n]);
+        take_back_move(made[--n]);
 }
 
 // Nothing searched above the root yet, no node counted.
 void forget_the_tree() {
     std::memset(&ply_stack[ROOT_RECORD + 1], 0, sizeof(PlyState) * (CLEARED_PLY_RECORDS - 2));
-    white_nodes = black_nodes = null_nodes = 0;
+    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
 }
 
 // A root as the driver leaves it before its first line.
@@ -100,9 +100,9 @@ TEST(PrincipalVariation, EndsWithTheMoveThatReturnsToAVisitedPosition) {
 TEST(PrincipalVariation, StopsAtAMoveThatIsNotValidThere) {
     fresh_root({"e2e4"});
     // Stored for Black to move: a White move is no move of that position.
-    make_move(move_code("e2e4"));
+    play_move(move_code("e2e4"));
     tt_store_exact(move_code("d2d4"), 10, 0);
-    unmake_move(move_code("e2e4"));
+    take_back_move(move_code("e2e4"));
     forget_the_tree();
     EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv e2e4\n");
     EXPECT_EQ(search_state.ponder_move, 0);
@@ -155,8 +155,8 @@ TEST(PrincipalVariation, SeldepthCountsTheRecordsWrittenAboveTheRoot) {
 
 TEST(PrincipalVariation, NodesPerSecondInWholeThousands) {
     fresh_root({"e2e4"});
-    white_nodes = 4000;
-    black_nodes = 1000;
+    colour_nodes[White] = 4000;
+    colour_nodes[Black] = 1000;
     null_nodes = 1;
     // 2.5 ms read as 2 ms: 5001 nodes / 2 = 2500 per ms.
     EXPECT_NE(pv_line(2500).find(" time 2 nodes 5001 nps 2500000 pv "), std::string::npos);

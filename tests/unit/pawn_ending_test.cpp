@@ -25,9 +25,9 @@ Static run(const std::string& fen) {
     PawnEntry& entry = pawn_hash_entry();
     entry.key = ~current().pawn_key; // force the evaluator to fill it
     if (position.white_to_move)
-        evaluate_pawn_ending_white(m.value, m.scale, entry);
+        evaluate_pawn_ending<White>(m.value, m.scale);
     else
-        evaluate_pawn_ending_black(m.value, m.scale, entry);
+        evaluate_pawn_ending<Black>(m.value, m.scale);
     EXPECT_EQ(entry.key, current().pawn_key);
     const int plain = m.scale * (m.value + ending_of(entry.score + current().pst_score)) / 128;
     return {current().eval, plain};
@@ -110,28 +110,28 @@ TEST(PawnEnding, PawnOnItsSecondRankCountsFromItsDoubleStep) {
 
 TEST(PawnEnding, AttackAndCheckerSetsFromPawnsAndKings) {
     set_up("8/8/8/3k4/4P3/8/8/4K3 b -");
-    current().white_discoverers = current().black_discoverers = ~Bitboard(0);
+    current().discoverers[White] = current().discoverers[Black] = ~Bitboard(0);
     const MaterialEntry m = material_lookup();
-    evaluate_pawn_ending_black(m.value, m.scale, pawn_hash_entry());
-    EXPECT_EQ(current().white_attacks, bit(D5) | bit(F5) | king_attacks[E1]);
-    EXPECT_EQ(current().black_attacks, king_attacks[D5]);
-    EXPECT_EQ(current().black_king_checkers, bit(E4));
-    EXPECT_EQ(current().white_king_checkers, 0u);
-    EXPECT_EQ(current().white_discoverers, 0u);
-    EXPECT_EQ(current().black_discoverers, 0u);
+    evaluate_pawn_ending<Black>(m.value, m.scale);
+    EXPECT_EQ(current().attacks[White], bit(D5) | bit(F5) | king_attacks[E1]);
+    EXPECT_EQ(current().attacks[Black], king_attacks[D5]);
+    EXPECT_EQ(current().king_checkers[Black], bit(E4));
+    EXPECT_EQ(current().king_checkers[White], 0u);
+    EXPECT_EQ(current().discoverers[White], 0u);
+    EXPECT_EQ(current().discoverers[Black], 0u);
 
     // Touching kings (an illegal position) check each other.
     set_up("8/8/8/8/8/3k4/4K3/8 w -");
-    evaluate_pawn_ending_white(0, 128, pawn_hash_entry());
-    EXPECT_EQ(current().black_king_checkers, bit(E2));
-    EXPECT_EQ(current().white_king_checkers, bit(D3));
+    evaluate_pawn_ending<White>(0, 128);
+    EXPECT_EQ(current().king_checkers[Black], bit(E2));
+    EXPECT_EQ(current().king_checkers[White], bit(D3));
 }
 
 TEST(PawnEnding, LeavesPositionalAndLazyAlone) {
     set_up("8/4k3/8/4K3/4P3/8/8/8 w -");
     current().positional = 1234;
     current().lazy = 7;
-    evaluate_pawn_ending_white(116, 184, pawn_hash_entry());
+    evaluate_pawn_ending<White>(116, 184);
     EXPECT_EQ(current().positional, 1234);
     EXPECT_EQ(current().lazy, 7);
 }
@@ -150,12 +150,12 @@ TEST(PawnEnding, SetsAgreeWithComputeAttacks) {
         run(fen);
         const PlyState mine = current();
         compute_attacks();
-        EXPECT_EQ(mine.white_attacks, current().white_attacks) << fen;
-        EXPECT_EQ(mine.black_attacks, current().black_attacks) << fen;
-        EXPECT_EQ(mine.white_king_checkers, current().white_king_checkers) << fen;
-        EXPECT_EQ(mine.black_king_checkers, current().black_king_checkers) << fen;
-        EXPECT_EQ(mine.white_discoverers, current().white_discoverers) << fen;
-        EXPECT_EQ(mine.black_discoverers, current().black_discoverers) << fen;
+        EXPECT_EQ(mine.attacks[White], current().attacks[White]) << fen;
+        EXPECT_EQ(mine.attacks[Black], current().attacks[Black]) << fen;
+        EXPECT_EQ(mine.king_checkers[White], current().king_checkers[White]) << fen;
+        EXPECT_EQ(mine.king_checkers[Black], current().king_checkers[Black]) << fen;
+        EXPECT_EQ(mine.discoverers[White], current().discoverers[White]) << fen;
+        EXPECT_EQ(mine.discoverers[Black], current().discoverers[Black]) << fen;
     }
 }
 

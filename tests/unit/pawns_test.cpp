@@ -53,8 +53,8 @@ TEST(PawnStructure, ScoresOfWorkedExamples) {
         const PawnEntry e = pawns_of(c.fen);
         EXPECT_EQ(opening_of(e.score), c.opening) << c.what;
         EXPECT_EQ(ending_of(e.score), c.ending) << c.what;
-        EXPECT_EQ(e.white_passed_files, c.white_passed) << c.what;
-        EXPECT_EQ(e.black_passed_files, c.black_passed) << c.what;
+        EXPECT_EQ(e.passed_files[White], c.white_passed) << c.what;
+        EXPECT_EQ(e.passed_files[Black], c.black_passed) << c.what;
     }
 }
 
@@ -79,60 +79,60 @@ const PassedCase PASSED_CASES[] = {
 TEST(PawnStructure, PassedFiles) {
     for (const PassedCase& c : PASSED_CASES) {
         const PawnEntry e = pawns_of(c.fen);
-        EXPECT_EQ(e.white_passed_files, c.white_passed) << c.what;
-        EXPECT_EQ(e.black_passed_files, c.black_passed) << c.what;
+        EXPECT_EQ(e.passed_files[White], c.white_passed) << c.what;
+        EXPECT_EQ(e.passed_files[Black], c.black_passed) << c.what;
     }
 }
 
 TEST(PawnStructure, InitialPositionCounts) {
     const PawnEntry e = pawns_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
-    EXPECT_EQ(e.white_files, 8);
-    EXPECT_EQ(e.black_files, 8);
+    EXPECT_EQ(e.pawn_file_count[White], 8);
+    EXPECT_EQ(e.pawn_file_count[Black], 8);
     EXPECT_EQ(e.open_files, 0);
-    EXPECT_EQ(e.white_draw_weight, 0);
-    EXPECT_EQ(e.black_draw_weight, 0);
+    EXPECT_EQ(e.draw_weight[White], 0);
+    EXPECT_EQ(e.draw_weight[Black], 0);
     // e1 keeps its shield (10); g1 and c1 would cost the same plus 5.
-    EXPECT_EQ(e.white_shelter, 10 * 65536);
-    EXPECT_EQ(e.black_shelter, 10 * 65536);
-    EXPECT_EQ(e.white_light_pawns, 6);
-    EXPECT_EQ(e.white_dark_pawns, 6);
-    EXPECT_EQ(e.black_light_pawns, 6);
-    EXPECT_EQ(e.black_dark_pawns, 6);
+    EXPECT_EQ(e.shelter[White], 10 * 65536);
+    EXPECT_EQ(e.shelter[Black], 10 * 65536);
+    EXPECT_EQ(e.light_pawns[White], 6);
+    EXPECT_EQ(e.dark_pawns[White], 6);
+    EXPECT_EQ(e.light_pawns[Black], 6);
+    EXPECT_EQ(e.dark_pawns[Black], 6);
     EXPECT_EQ(e.key, current().pawn_key);
 }
 
 TEST(PawnStructure, FileCountsAndDrawWeights) {
     PawnEntry e = pawns_of("4k3/8/8/8/8/8/P7/4K3 w -");
-    EXPECT_EQ(e.white_files, 1);
-    EXPECT_EQ(e.black_files, 0);
+    EXPECT_EQ(e.pawn_file_count[White], 1);
+    EXPECT_EQ(e.pawn_file_count[Black], 0);
     EXPECT_EQ(e.open_files, 7);
-    EXPECT_EQ(e.white_draw_weight, 25); // steps[1] * steps[1]
-    EXPECT_EQ(e.black_draw_weight, 36);
-    EXPECT_EQ(e.white_light_pawns, 1);
-    EXPECT_EQ(e.white_dark_pawns, 0);
+    EXPECT_EQ(e.draw_weight[White], 25); // steps[1] * steps[1]
+    EXPECT_EQ(e.draw_weight[Black], 36);
+    EXPECT_EQ(e.light_pawns[White], 1);
+    EXPECT_EQ(e.dark_pawns[White], 0);
 
     e = pawns_of("4k3/8/8/8/8/8/8/4K3 w -");
-    EXPECT_EQ(e.white_draw_weight, 36);
-    EXPECT_EQ(e.black_draw_weight, 36);
+    EXPECT_EQ(e.draw_weight[White], 36);
+    EXPECT_EQ(e.draw_weight[Black], 36);
     EXPECT_EQ(e.open_files, 8);
-    EXPECT_EQ(e.white_light_pawns + e.white_dark_pawns + e.black_light_pawns + e.black_dark_pawns,
-              0);
+    EXPECT_EQ(
+        e.light_pawns[White] + e.dark_pawns[White] + e.light_pawns[Black] + e.dark_pawns[Black], 0);
 
     // Two White files, one of them shared with Black: steps[1] * steps[2].
     e = pawns_of("4k3/p7/8/8/8/8/P1P5/4K3 w -");
-    EXPECT_EQ(e.white_draw_weight, 5 * 4);
-    EXPECT_EQ(e.black_draw_weight, 6 * 5);
+    EXPECT_EQ(e.draw_weight[White], 5 * 4);
+    EXPECT_EQ(e.draw_weight[Black], 6 * 5);
     EXPECT_EQ(e.open_files, 6);
 }
 
 TEST(PawnStructure, BlockedPawnsCountTwiceForTheirSquareColour) {
     // d4 (dark, weight 5) blocked by d5; e3 (dark, weight 3) free.
     const PawnEntry e = pawns_of("4k3/8/8/3p4/3P4/4P3/8/4K3 w -");
-    EXPECT_EQ(e.white_dark_pawns, 2 * 5 + 3);
-    EXPECT_EQ(e.white_light_pawns, 0);
+    EXPECT_EQ(e.dark_pawns[White], 2 * 5 + 3);
+    EXPECT_EQ(e.light_pawns[White], 0);
     // d5 is light and blocked by d4 one rank lower.
-    EXPECT_EQ(e.black_light_pawns, 2 * 5);
-    EXPECT_EQ(e.black_dark_pawns, 0);
+    EXPECT_EQ(e.light_pawns[Black], 2 * 5);
+    EXPECT_EQ(e.dark_pawns[Black], 0);
 }
 
 struct ShelterCase {
@@ -157,17 +157,17 @@ TEST(KingShelter, WorkedExamples) {
     for (const ShelterCase& c : SHELTER_CASES) {
         set_up(c.fen);
         const bool white = position.piece_on[c.king] == W_KING;
-        EXPECT_EQ(white ? king_shelter_white(c.king) : king_shelter_black(c.king), c.shelter)
+        EXPECT_EQ(white ? king_shelter<White>(c.king) : king_shelter<Black>(c.king), c.shelter)
             << c.what;
     }
 }
 
 TEST(KingShelter, CastlingRightsOfferTheBetterShelter) {
     // e1 itself: 85 + diagonal 4 + storms 25 = 114; castling short: 35 + 5.
-    EXPECT_EQ(pawns_of("4k3/8/8/8/8/8/5PPP/4K2R w K").white_shelter, 40 * 65536);
-    EXPECT_EQ(pawns_of("4k3/8/8/8/8/8/5PPP/R3K2R w KQ").white_shelter, 40 * 65536);
-    EXPECT_EQ(pawns_of("4k3/8/8/8/8/8/5PPP/4K3 w -").white_shelter, 114 * 65536);
-    EXPECT_EQ(pawns_of("r3k3/1ppp4/8/8/8/8/8/4K3 b q").black_shelter, 40 * 65536);
+    EXPECT_EQ(pawns_of("4k3/8/8/8/8/8/5PPP/4K2R w K").shelter[White], 40 * 65536);
+    EXPECT_EQ(pawns_of("4k3/8/8/8/8/8/5PPP/R3K2R w KQ").shelter[White], 40 * 65536);
+    EXPECT_EQ(pawns_of("4k3/8/8/8/8/8/5PPP/4K3 w -").shelter[White], 114 * 65536);
+    EXPECT_EQ(pawns_of("r3k3/1ppp4/8/8/8/8/8/4K3 b q").shelter[Black], 40 * 65536);
 }
 
 TEST(KingDistance, FilesAndRanksWithTheKingInFront) {
@@ -198,17 +198,17 @@ TEST(PawnStructure, ColourMirrorNegatesTheScore) {
         const PawnEntry a = pawns_of(fen);
         const PawnEntry b = pawns_of(colour_mirror(fen));
         EXPECT_EQ(b.score, -a.score) << fen;
-        EXPECT_EQ(b.white_shelter, a.black_shelter) << fen;
-        EXPECT_EQ(b.black_shelter, a.white_shelter) << fen;
-        EXPECT_EQ(b.white_passed_files, a.black_passed_files) << fen;
-        EXPECT_EQ(b.black_passed_files, a.white_passed_files) << fen;
-        EXPECT_EQ(b.white_files, a.black_files) << fen;
+        EXPECT_EQ(b.shelter[White], a.shelter[Black]) << fen;
+        EXPECT_EQ(b.shelter[Black], a.shelter[White]) << fen;
+        EXPECT_EQ(b.passed_files[White], a.passed_files[Black]) << fen;
+        EXPECT_EQ(b.passed_files[Black], a.passed_files[White]) << fen;
+        EXPECT_EQ(b.pawn_file_count[White], a.pawn_file_count[Black]) << fen;
         EXPECT_EQ(b.open_files, a.open_files) << fen;
-        EXPECT_EQ(b.white_draw_weight, a.black_draw_weight) << fen;
-        EXPECT_EQ(b.black_draw_weight, a.white_draw_weight) << fen;
+        EXPECT_EQ(b.draw_weight[White], a.draw_weight[Black]) << fen;
+        EXPECT_EQ(b.draw_weight[Black], a.draw_weight[White]) << fen;
         // Turning the board over swaps the square colours too.
-        EXPECT_EQ(b.white_light_pawns, a.black_dark_pawns) << fen;
-        EXPECT_EQ(b.white_dark_pawns, a.black_light_pawns) << fen;
+        EXPECT_EQ(b.light_pawns[White], a.dark_pawns[Black]) << fen;
+        EXPECT_EQ(b.dark_pawns[White], a.light_pawns[Black]) << fen;
     }
 }
 

@@ -24,14 +24,14 @@ namespace {
 
 piece_model::Inputs inputs_of(const PawnEntry& e, int ending) {
     piece_model::Inputs in;
-    in.white_shelter = e.white_shelter;
-    in.black_shelter = e.black_shelter;
-    in.white_light = e.white_light_pawns;
-    in.white_dark = e.white_dark_pawns;
-    in.black_light = e.black_light_pawns;
-    in.black_dark = e.black_dark_pawns;
-    in.white_passed = e.white_passed_files;
-    in.black_passed = e.black_passed_files;
+    in.white_shelter = e.shelter[White];
+    in.black_shelter = e.shelter[Black];
+    in.white_light = e.light_pawns[White];
+    in.white_dark = e.dark_pawns[White];
+    in.black_light = e.light_pawns[Black];
+    in.black_dark = e.dark_pawns[Black];
+    in.white_passed = e.passed_files[White];
+    in.black_passed = e.passed_files[Black];
     in.ending = ending;
     return in;
 }

@@ -45,25 +45,25 @@ void compare_set(std::string& report, const char* name, uint64_t expected, uint6
 // row's inputs; a difference there is reported apart, as an input.
 PawnEntry entry_for(const PiecePassRow& row, std::string& report) {
     PawnEntry e = probe_pawn_hash();
-    compare(report, "input white_shelter", row.white_shelter, e.white_shelter);
-    compare(report, "input black_shelter", row.black_shelter, e.black_shelter);
-    compare(report, "input white_light_pawns", row.white_light, e.white_light_pawns);
-    compare(report, "input white_dark_pawns", row.white_dark, e.white_dark_pawns);
-    compare(report, "input black_light_pawns", row.black_light, e.black_light_pawns);
-    compare(report, "input black_dark_pawns", row.black_dark, e.black_dark_pawns);
-    compare(report, "input white_passed_files", row.white_passed, e.white_passed_files);
-    compare(report, "input black_passed_files", row.black_passed, e.black_passed_files);
+    compare(report, "input white_shelter", row.white_shelter, e.shelter[White]);
+    compare(report, "input black_shelter", row.black_shelter, e.shelter[Black]);
+    compare(report, "input white_light_pawns", row.white_light, e.light_pawns[White]);
+    compare(report, "input white_dark_pawns", row.white_dark, e.dark_pawns[White]);
+    compare(report, "input black_light_pawns", row.black_light, e.light_pawns[Black]);
+    compare(report, "input black_dark_pawns", row.black_dark, e.dark_pawns[Black]);
+    compare(report, "input white_passed_files", row.white_passed, e.passed_files[White]);
+    compare(report, "input black_passed_files", row.black_passed, e.passed_files[Black]);
     const int kind = material_lookup().flags & MAT_ENDING_MASK;
     if ((row.ending == 1) != (kind == ENDING_QUEENS) || (row.ending == 2) != (kind == ENDING_ROOKS))
         compare(report, "input ending kind", flags_of(row.ending), kind);
-    e.white_shelter = row.white_shelter;
-    e.black_shelter = row.black_shelter;
-    e.white_light_pawns = uint8_t(row.white_light);
-    e.white_dark_pawns = uint8_t(row.white_dark);
-    e.black_light_pawns = uint8_t(row.black_light);
-    e.black_dark_pawns = uint8_t(row.black_dark);
-    e.white_passed_files = uint8_t(row.white_passed);
-    e.black_passed_files = uint8_t(row.black_passed);
+    e.shelter[White] = row.white_shelter;
+    e.shelter[Black] = row.black_shelter;
+    e.light_pawns[White] = uint8_t(row.white_light);
+    e.dark_pawns[White] = uint8_t(row.white_dark);
+    e.light_pawns[Black] = uint8_t(row.black_light);
+    e.dark_pawns[Black] = uint8_t(row.black_dark);
+    e.passed_files[White] = uint8_t(row.white_passed);
+    e.passed_files[Black] = uint8_t(row.black_passed);
     return e;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "eval/evaluate.h"
+#include "eval/king_terms.h"
 #include "eval/pawns.h"
 #include "eval/piece_terms.h"
 #include "eval_fixture.h"
@@ -34,8 +35,8 @@ std::ostream& operator<<(std::ostream& os, const Pair& p) {
 }
 Pair halves(PackedScore s) { return {opening_of(s), ending_of(s)}; }
 
-int white_shelter() { return pawn_entry().white_shelter / 65536; }
-int black_shelter() { return pawn_entry().black_shelter / 65536; }
+int white_shelter() { return pawn_entry().shelter[White] / 65536; }
+int black_shelter() { return pawn_entry().shelter[Black] / 65536; }
 
 } // namespace
 
@@ -70,8 +71,8 @@ TEST(PiecePass, RookPinningAKnightToItsKing) {
     PieceCounters counters;
     const PackedScore score = piece_pass("K7/8/8/8/8/8/8/R2n3k w - - 0 1", counters);
     EXPECT_EQ(halves(score), (Pair{52 + black_shelter() / 8 - white_shelter() / 8, 57}));
-    EXPECT_EQ(current().white_discoverers, bit(D1));
-    EXPECT_EQ(pinner_square[D1], A1);
+    EXPECT_EQ(current().discoverers[White], bit(D1));
+    EXPECT_EQ(pinner_square[White][D1], A1);
 }
 
 TEST(PiecePass, MirroredPositionScoresTheNegation) {
@@ -88,13 +89,13 @@ TEST(PiecePass, MirroredPositionScoresTheNegation) {
 }
 
 TEST(PiecePass, QueenCheckingAlongADiagonalMarksNoBlocker) {
-    std::memset(pinner_square, 77, sizeof pinner_square);
+    std::memset(pinner_square[White], 77, sizeof pinner_square[White]);
     PieceCounters counters;
     piece_pass("7k/8/8/8/8/8/8/Q3K3 w - - 0 1", counters);
-    EXPECT_EQ(current().black_king_checkers, bit(A1));
-    EXPECT_EQ(current().white_discoverers, 0u);
+    EXPECT_EQ(current().king_checkers[Black], bit(A1));
+    EXPECT_EQ(current().discoverers[White], 0u);
     for (Square s : {B2, C3, D4, E5, F6, G7})
-        EXPECT_EQ(pinner_square[s], 77) << s;
+        EXPECT_EQ(pinner_square[White][s], 77) << s;
 }
 
 TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
@@ -114,9 +115,9 @@ TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
         SCOPED_TRACE(c.fen);
         PieceCounters counters;
         piece_pass(c.fen, counters);
-        EXPECT_EQ(current().white_discoverers, c.white_discoverers);
+        EXPECT_EQ(current().discoverers[White], c.white_discoverers);
         if (c.white_discoverers) {
-            EXPECT_EQ(pinner_square[c.blocker], c.slider);
+            EXPECT_EQ(pinner_square[White][c.blocker], c.slider);
         }
     }
 }

@@ -114,18 +114,18 @@ TEST(MoveList, MovesAloneArePlayedOnTheCurrentPosition) {
 }
 
 TEST(MoveList, NodeCountersAndPendingGainTable) {
-    white_nodes = black_nodes = null_nodes = 77;
+    colour_nodes[White] = colour_nodes[Black] = null_nodes = 77;
     gain_table[W_KNIGHT][5] = 9;
     game.new_game_pending = false;
     position_command("startpos");
     EXPECT_EQ(total_nodes(), 0u);
     EXPECT_EQ(gain_table[W_KNIGHT][5], 9);
     game.new_game_pending = true;
-    white_nodes = black_nodes = null_nodes = 77;
+    colour_nodes[White] = colour_nodes[Black] = null_nodes = 77;
     position_command("startpos moves g1f3 g8f6");
     // Moves outside the search are not counted.
-    EXPECT_EQ(white_nodes, 0u);
-    EXPECT_EQ(black_nodes + null_nodes, 0u);
+    EXPECT_EQ(colour_nodes[White], 0u);
+    EXPECT_EQ(colour_nodes[Black] + null_nodes, 0u);
     EXPECT_EQ(gain_table[W_KNIGHT][5], 0);
     game.new_game_pending = false;
 }

@@ -39,9 +39,9 @@ class Sides : public testing::TestWithParam<bool> {
     }
     // An exact result for the position after m, deep enough for any search.
     static void exact_after(Move m, Score v) {
-        make_move(m);
+        play_move(m);
         tt_store_exact(0, 250, v);
-        unmake_move(m);
+        take_back_move(m);
     }
     static uint64_t exclusion_key_of(Move m) {
         return position.white_to_move ? exclusion_key<White>(m) : exclusion_key<Black>(m);
@@ -472,9 +472,9 @@ TEST_F(DriverRules, TheFirstIterationMarksABestMove200AboveTheRunnerUpAsEasy) {
         helpers::output_of([] { new_game(true); });
         helpers::set_fen("8/8/3k4/8/4p3/2N5/8/3K4 w - - 99 60");
         const Move capture = move_code("c3e4");
-        make_move(capture);
+        play_move(capture);
         tt_store_exact(0, 250, -capture_score);
-        unmake_move(capture);
+        take_back_move(capture);
         search(1);
         ASSERT_EQ(capture, Move(root_moves[1] & MOVE_MASK)) << capture_score;
         const bool first_code_higher = (root_moves[0] & 0xffff) >= (root_moves[1] & 0xffff);

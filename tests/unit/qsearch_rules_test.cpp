@@ -21,7 +21,7 @@ class QuiescenceRules : public testing::TestWithParam<bool> {
     // The FEN (given for White) as the root, no move made yet.
     void root(const std::string& fen) {
         set_root(black() ? mirrored_fen(fen) : fen);
-        white_nodes = black_nodes = 0;
+        colour_nodes[White] = colour_nodes[Black] = 0;
     }
     Move move(const char* text, Move kind = 0) const {
         const Move m = board_fixture::move_code(text, kind);
@@ -32,7 +32,7 @@ class QuiescenceRules : public testing::TestWithParam<bool> {
     }
     static Score eval() { return current().eval; }
     static void set_eval(Score e) { current().eval = e; }
-    static uint64_t moves_made() { return white_nodes + black_nodes; }
+    static uint64_t moves_made() { return colour_nodes[White] + colour_nodes[Black]; }
     // A lower bound that names the hash move without deciding any window.
     static void hash_move_is(Move m) { tt_store_lower(current().hash_key, m, 1, -MATE); }
 };

@@ -64,7 +64,7 @@ class Driver : public testing::Test {
     static void game(const char* fen, std::initializer_list<const char*> moves = {}) {
         helpers::set_fen(fen);
         for (const char* m : moves)
-            make_move(move_code(m));
+            play_move(move_code(m));
     }
     static void search(int depth_in_plies) {
         limits.depth_limit = depth_in_plies;

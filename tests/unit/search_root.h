@@ -46,7 +46,7 @@ inline void set_root(const std::string& fen, std::initializer_list<const char*> 
     clear_search_tables();
     board_fixture::set_position(fen);
     for (const char* text : game)
-        make_move(board_fixture::move_code(text));
+        play_move(board_fixture::move_code(text));
     for (int i = 0; i <= ply_index(); ++i)
         key_history[i] = ply_stack[i].hash_key;
     key_history_top = ply_index();
@@ -55,7 +55,7 @@ inline void set_root(const std::string& fen, std::initializer_list<const char*> 
 
 inline bool side_in_check() {
     const PlyState& s = current();
-    return (position.white_to_move ? s.white_king_checkers : s.black_king_checkers) != 0;
+    return (position.white_to_move ? s.king_checkers[White] : s.king_checkers[Black]) != 0;
 }
 
 inline Score pv(Score alpha, Score beta, int depth) {
@@ -81,9 +81,9 @@ inline void play_in_tree(const char* text) { play_in_tree(board_fixture::move_co
 // The entry of the current position (or of key) in the table, if any.
 // The key of the position after the move, without searching it.
 inline uint64_t key_after(Move m) {
-    make_move(m);
+    play_move(m);
     const uint64_t key = current().hash_key;
-    unmake_move(m);
+    take_back_move(m);
     return key;
 }
 
