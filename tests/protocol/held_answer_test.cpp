@@ -136,8 +136,10 @@ TEST(HeldAnswer, PonderWithoutTheOptionAnswersAtOnce) {
 }
 
 // Fourteen queens: the first root move's quiescence alone runs past the
-// first poll, which reads the stop before any iteration has finished.
-TEST(HeldAnswer, AStopBeforeTheFirstIterationShowsNoScore) {
+// first poll, which reads the stop before any iteration has finished. The
+// answer comes with a line at depth 0: the root's static score and the
+// move played.
+TEST(HeldAnswer, AStopBeforeTheFirstIterationShowsTheStaticScoreAtDepthZero) {
     const std::vector<std::string> queens = {
         "fen", "k7/8/qqqqqqq1/8/8/1QQQQQQQ/8/7K", "w", "-", "-", "0", "1"};
     UciEngine engine;
@@ -145,10 +147,14 @@ TEST(HeldAnswer, AStopBeforeTheFirstIterationShowsNoScore) {
     engine.ready();
     engine.send_raw("go infinite\nstop\n");
     const auto lines = engine.read_until("bestmove", 10s);
-    ASSERT_FALSE(bestmove_of(lines).empty()) << last_of(lines);
-    EXPECT_TRUE(is_legal(queens, bestmove_of(lines)));
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find(" score "), std::string::npos) << line;
+    const std::string answer = bestmove_of(lines);
+    ASSERT_FALSE(answer.empty()) << last_of(lines);
+    EXPECT_TRUE(is_legal(queens, answer));
+    ASSERT_EQ(count_prefix(lines, "info"), 1) << last_of(lines);
+    const std::string& line = lines[lines.size() - 2];
+    EXPECT_EQ(line.rfind("info depth 0 seldepth ", 0), 0u) << line;
+    EXPECT_NE(line.find(" score cp "), std::string::npos) << line;
+    EXPECT_NE(line.find(" pv " + answer), std::string::npos) << line;
 }
 
 } // namespace

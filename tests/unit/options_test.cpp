@@ -109,11 +109,19 @@ TEST_F(OptionsTest, UciResetsPonderAndPolicyAndPrintsTheBuildsLines) {
                          "option name Ponder type check default false\n"
                          "option name Move on Ponderhit type combo var Never var Sometimes var "
                          "Always default Sometimes\n"
+                         "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                         "option name MultiPV type spin default 1 min 1 max 256\n"
+                         "option name Clear Hash type button\n"
                          "uciok\n");
     else
         EXPECT_EQ(lines, "id name Quendrel 09Ve x64 SSE4.2\n"
                          "id author Brasnovar, Kelmisto, Tavrino\n"
                          "option name Hash type spin default 128 min 4 max 16384\n"
                          "option name Ponder type check default false\n"
+                         "option name Move on Ponderhit type combo var Never var Sometimes var "
+                         "Always default Sometimes\n"
+                         "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                         "option name MultiPV type spin default 1 min 1 max 256\n"
+                         "option name Clear Hash type button\n"
                          "uciok\n");
 }
