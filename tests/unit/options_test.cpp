@@ -167,6 +167,22 @@ TEST_F(OptionsTest, MultiPvAndMoveOverheadWithinTheirRangesOnly) {
     }
 }
 
+// A value without a number is no value. Fails today for Move Overhead:
+// read_spin takes parse_integer's 0 for "x" or "" as a number, and 0 is
+// within that option's range, so the reserve drops to nothing.
+TEST_F(OptionsTest, DISABLED_AValueWithoutANumberLeavesASpinOptionAsItIs) {
+    for (const char* value : {"x", "", "abc", " ", "-"}) {
+        multipv = 2;
+        move_overhead_us = 100000;
+        set_hash_size(8);
+        for (const char* name : {"MultiPV", "Move Overhead", "Hash"})
+            handle_setoption(std::string("setoption name ") + name + " value " + value);
+        EXPECT_EQ(multipv, 2) << '"' << value << '"';
+        EXPECT_EQ(move_overhead_us, 100000) << '"' << value << '"';
+        EXPECT_EQ(table_entries(), 8 * ENTRIES_PER_MB) << '"' << value << '"';
+    }
+}
+
 // The button empties the tables ucinewgame empties and leaves the game where
 // it stands.
 TEST_F(OptionsTest, ClearHashEmptiesTheTablesAndKeepsThePosition) {
