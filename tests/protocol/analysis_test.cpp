@@ -161,8 +161,7 @@ Answer expect_answer_shown(const Position& position, const std::vector<std::stri
 }
 
 // Sends the position and the go, and reads up to the answer.
-std::vector<std::string> search(UciEngine& engine, const Position& position,
-                                const std::string& go,
+std::vector<std::string> search(UciEngine& engine, const Position& position, const std::string& go,
                                 std::chrono::milliseconds timeout = 60s) {
     engine.send(position_command(position));
     return engine.search(go, timeout);
@@ -212,10 +211,10 @@ TEST(NodeLimit, TheAnswerComesWithinAHundredthAndAHundredNodesOfTheLimit) {
         const Position& position;
         uint64_t nodes;
     } cases[] = {
-        {START, 1},           {AFTER_E4, 1},      {KIWIPETE, 1},     {QUEENS, 100},
-        {START, 10000},       {START, 50000},     {AFTER_E4, 10000}, {AFTER_E4, 50000},
-        {KIWIPETE, 10000},    {KIWIPETE, 50000},  {ROOK_ENDING, 10000},
-        {ROOK_ENDING, 50000}, {QUEENS, 50000},
+        {START, 1},        {AFTER_E4, 1},     {KIWIPETE, 1},        {QUEENS, 100},
+        {START, 10000},    {START, 50000},    {AFTER_E4, 10000},    {AFTER_E4, 50000},
+        {KIWIPETE, 10000}, {KIWIPETE, 50000}, {ROOK_ENDING, 10000}, {ROOK_ENDING, 50000},
+        {QUEENS, 50000},
     };
     UciEngine engine;
     for (const auto& c : cases) {
@@ -280,9 +279,9 @@ TEST(NodeLimit, StopAtOnceAfterGoNodes) {
 // analyses every search without a clock). A node limit is searched like a
 // depth limit, not as analysis.
 TEST(NodeLimit, IsSearchedAsADepthLimitIsNotAsAnalysis) {
-    const Position repeating = {"fen",   "6k1/8/8/8/8/8/q7/6K1", "w",    "-",    "-",
-                                "0",     "1",                    "moves", "g1h1", "g8h8",
-                                "h1g1",  "h8g8"};
+    const Position repeating = {
+        "fen", "6k1/8/8/8/8/8/q7/6K1", "w", "-", "-", "0", "1", "moves", "g1h1", "g8h8", "h1g1",
+        "h8g8"};
     UciEngine engine;
     const Answer depth = answer_of(search(engine, repeating, "go depth 6"));
     engine.send("ucinewgame");
@@ -342,8 +341,8 @@ TEST(NodeLimit, DISABLED_AStopAmongTheRootMovesAnswersALegalMoveOfTheSearchedLis
 // bound is 264865), Black to move there with "go nodes 300000" at 303538,
 // the queen against rook ending with 262144 at 265430.
 TEST(NodeLimit, DISABLED_TheAnswerComesWithinAHundredthInEndingsToo) {
-    const Position rook_ending_black = {"fen", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", "b", "-",
-                                        "-",   "0",                               "1"};
+    const Position rook_ending_black = {
+        "fen", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", "b", "-", "-", "0", "1"};
     const Position queen_and_rook = {"fen", "4k3/8/8/8/8/8/8/r3K2Q", "w", "-", "-", "0", "1"};
     const struct {
         const Position& position;
@@ -394,7 +393,8 @@ TEST(MateLimit, EndsAfterTheFirstIterationThatProvesTheMate) {
     for (const auto& c : cases) {
         const std::string what = text_of(c.position) + ", " + c.go;
         UciEngine engine;
-        const Answer a = expect_answer_shown(c.position, search(engine, c.position, c.go, 30s), what);
+        const Answer a =
+            expect_answer_shown(c.position, search(engine, c.position, c.go, 30s), what);
         ASSERT_TRUE(a.line) << what;
         EXPECT_EQ(a.move, c.answer) << what;
         EXPECT_EQ(a.line->score, c.score) << what;
@@ -535,8 +535,8 @@ TEST(MultiPv, EachIterationShowsItsBestMovesInOrder) {
         int lines;
         size_t shown; // min(lines, legal moves)
     } cases[] = {
-        {START, 3, 3},       {FIVE_MOVES, 8, 5},        {START, 256, 20},
-        {AFTER_E4, 2, 2},    {MATED_IN_TWO, 4, 1},      {MATE_IN_THREE, 3, 3},
+        {START, 3, 3},    {FIVE_MOVES, 8, 5},   {START, 256, 20},
+        {AFTER_E4, 2, 2}, {MATED_IN_TWO, 4, 1}, {MATE_IN_THREE, 3, 3},
     };
     for (const auto& c : cases) {
         const std::string what = text_of(c.position) + ", MultiPV " + std::to_string(c.lines);
@@ -574,8 +574,7 @@ TEST(MultiPv, OneLineIsTheOrdinarySearch) {
         UciEngine reset;
         reset.send("setoption name MultiPV value 4");
         reset.send("setoption name MultiPV value 1");
-        EXPECT_EQ(timeless(search(reset, position, "go depth 10")), expected)
-            << text_of(position);
+        EXPECT_EQ(timeless(search(reset, position, "go depth 10")), expected) << text_of(position);
     }
 }
 
@@ -729,16 +728,22 @@ TEST(TableMemory, CommittedAtStartUpAndByTheHashOption) {
 // each answer is a legal move shown by a full line, with its ponder move.
 TEST(ScoreBeforeTheAnswer, EverySearchShowsTheMoveItPlays) {
     const std::vector<const char*> gos = {
-        "go depth 1",         "go depth 2",
-        "go depth 5",         "go nodes 1",
-        "go nodes 300",       "go movetime 50",
-        "go movetime 100",    "go wtime 100 btime 100",
-        "go wtime 1000 btime 1000 winc 10 binc 10", "go wtime 60 btime 60 movestogo 1",
-        "go mate 1 depth 3",  "go infinite",
+        "go depth 1",
+        "go depth 2",
+        "go depth 5",
+        "go nodes 1",
+        "go nodes 300",
+        "go movetime 50",
+        "go movetime 100",
+        "go wtime 100 btime 100",
+        "go wtime 1000 btime 1000 winc 10 binc 10",
+        "go wtime 60 btime 60 movestogo 1",
+        "go mate 1 depth 3",
+        "go infinite",
         "go",
     };
-    const Position* positions[] = {&START, &AFTER_E4, &KIWIPETE, &ROOK_ENDING, &MATE_IN_ONE,
-                                   &BLACK_MATES_IN_ONE};
+    const Position* positions[] = {&START,       &AFTER_E4,    &KIWIPETE,
+                                   &ROOK_ENDING, &MATE_IN_ONE, &BLACK_MATES_IN_ONE};
     UciEngine engine;
     for (const Position* position : positions)
         for (const char* go : gos) {
@@ -755,10 +760,14 @@ TEST(ScoreBeforeTheAnswer, EverySearchShowsTheMoveItPlays) {
 // Without a legal move the line shows mate 0 (mated) or cp 0 (stalemate),
 // no move, then bestmove NULL: under every limit, and also when stopped.
 TEST(ScoreBeforeTheAnswer, ARootWithoutAMoveShowsItsScoreAndAnswersNull) {
-    const std::vector<const char*> gos = {"go depth 1",  "go nodes 1",
-                                          "go mate 1",   "go movetime 50",
-                                          "go wtime 1000 btime 1000", "go searchmoves e2e4 depth 2",
-                                          "go infinite", "go ponder"};
+    const std::vector<const char*> gos = {"go depth 1",
+                                          "go nodes 1",
+                                          "go mate 1",
+                                          "go movetime 50",
+                                          "go wtime 1000 btime 1000",
+                                          "go searchmoves e2e4 depth 2",
+                                          "go infinite",
+                                          "go ponder"};
     const struct {
         const Position& position;
         const char* score;
@@ -814,8 +823,8 @@ TEST(PonderLimit, ALimitReachedWhilePonderingWaitsForPonderhitOrStop) {
     UciEngine engine;
     engine.send("setoption name Ponder value true");
     for (const auto& c : cases) {
-        const std::string what = text_of(c.position) + ", " + c.go + ", " + c.policy + ", " +
-                                 c.release;
+        const std::string what =
+            text_of(c.position) + ", " + c.go + ", " + c.policy + ", " + c.release;
         engine.send(std::string("setoption name Move on Ponderhit value ") + c.policy);
         engine.send("ucinewgame");
         engine.send(position_command(c.position));
@@ -892,8 +901,8 @@ TEST(EndOfInput, AGoWithoutALineFeed) {
 // kind, and while a ponder search rests at its limit.
 TEST(Quit, DuringASearchEndsWithoutAnAnswer) {
     for (const char* go : {"go depth 40", "go nodes 100000000", "go movetime 20000", "go infinite",
-                           "go ponder wtime 60000 btime 60000", "go ponder depth 2",
-                           "go mate 5", "go searchmoves e2e4 d2d4 depth 40"}) {
+                           "go ponder wtime 60000 btime 60000", "go ponder depth 2", "go mate 5",
+                           "go searchmoves e2e4 d2d4 depth 40"}) {
         UciEngine engine;
         engine.send("setoption name Ponder value true");
         engine.send(position_command(START));
