@@ -184,17 +184,6 @@ void expect_no_second_answer(UciEngine& engine, const std::string& what) {
     EXPECT_EQ(count_prefix(after, "bestmove"), 0) << what << ": a second bestmove";
 }
 
-// Everything the engine writes within the time.
-std::vector<std::string> lines_within(UciEngine& engine, std::chrono::milliseconds time) {
-    std::vector<std::string> lines;
-    const auto end = Clock::now() + time;
-    while (Clock::now() < end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (auto line = engine.read_line(left)) lines.push_back(*line);
-    }
-    return lines;
-}
-
 std::string text_of(const Position& position) { return position_command(position); }
 
 // go nodes

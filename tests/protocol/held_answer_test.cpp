@@ -38,17 +38,6 @@ double cpu_seconds(int pid) {
     return double(std::stoll(fields[11]) + std::stoll(fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Everything the engine writes within the time.
-std::vector<std::string> lines_within(UciEngine& engine, std::chrono::milliseconds time) {
-    std::vector<std::string> lines;
-    const auto end = Clock::now() + time;
-    while (Clock::now() < end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (auto line = engine.read_line(left)) lines.push_back(*line);
-    }
-    return lines;
-}
-
 // Starts the search and checks that it holds its answer, answering isready.
 void expect_held(UciEngine& engine, const std::string& go) {
     engine.send(position_command(MATE_IN_ONE));
