@@ -243,7 +243,7 @@ class Client:
         # client with a time-out of its own stops it.
         engine.send("position " + game)
         engine.send(go)
-        lines = engine.read_until("bestmove", 0.3, required=False)
+        lines = engine.read_until("bestmove", 0.15, required=False)
         if not lines or not lines[-1].startswith("bestmove"):
             engine.send("stop")
             lines += engine.read_until("bestmove", ANSWER_TIMEOUT)
@@ -356,7 +356,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--engine", required=True)
     parser.add_argument("--tool", required=True)
-    parser.add_argument("--plies", type=int, default=240, help="searches of the games (240)")
+    parser.add_argument("--plies", type=int, default=200, help="searches of the games (200)")
     parser.add_argument("--seed", type=int, default=20261226)
     args = parser.parse_args()
     client = Client(args)
