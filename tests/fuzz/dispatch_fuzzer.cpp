@@ -39,8 +39,26 @@ constexpr size_t MAX_INPUT = 60000;
 
 int input_writer = -1;
 
+// A ponder search at one of its limits rests until ponderhit or stop. The
+// harness sends nothing beyond the burst: once the lines waiting are read,
+// the search goes as at stop.
+bool at_a_limit(int a) {
+    const int64_t now = now_us();
+    const int64_t elapsed = now - search_state.clock_start_us;
+    return clock_verdict(a, elapsed, now - search_state.search_start_us).stop ||
+           search_limit_reached(a);
+}
+
+void rest_while_input_waits(int a) {
+    if (!limits.pondering || !at_a_limit(a)) return;
+    while (limits.pondering && input_waiting())
+        read_command();
+    if (limits.pondering) stop_search();
+}
+
 void bounded_check_time(int a) {
     if (search_state.searching && total_nodes() > NODE_BUDGET) stop_search();
+    if (search_state.searching) rest_while_input_waits(a);
     check_time(a);
 }
 

@@ -62,6 +62,11 @@ void check_words(const GoWords& w, bool ponder) {
         fuzz_check(inc >= -CLOCK_LIMIT_US && inc <= CLOCK_LIMIT_US, "increment");
     fuzz_check(w.moves_to_go >= -1 && w.moves_to_go <= 4096, "moves to go");
     fuzz_check(ponder || !w.ponder, "ponder without the option");
+    fuzz_check(w.mate_limit >= 0 && w.mate_limit <= 1000, "mate limit");
+    fuzz_check(w.search_move_word_count >= 0 && w.search_move_word_count <= MAX_SEARCH_MOVES,
+               "searchmoves");
+    for (int i = 0; i < w.search_move_word_count; ++i)
+        fuzz_check(!w.search_move_words[i].empty(), "a searchmoves word");
 }
 
 void check_plan(const GoWords& w, int side, const TimePlan& plan, const TimePeriod& period) {

@@ -92,6 +92,19 @@ inline int count_prefix(const std::vector<std::string>& lines, const std::string
     return n;
 }
 
+// Everything the engine writes within the time.
+inline std::vector<std::string> lines_within(EngineProcess& engine,
+                                             std::chrono::milliseconds time) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::string> lines;
+    const auto end = Clock::now() + time;
+    while (Clock::now() < end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (auto line = engine.read_line(left)) lines.push_back(*line);
+    }
+    return lines;
+}
+
 // The last line, for messages.
 inline std::string last_of(const std::vector<std::string>& lines) {
     return lines.empty() ? "(no line)" : lines.back();

@@ -21,7 +21,7 @@ const std::regex allowed_line(
     R"((Quendrel .*|[A-Z][a-z]{2} [ 0-9]\d \d{4} \d\d:\d\d:\d\d|basic windows version by Drubel, improved by Ostwick)"
     R"(|id (name|author|date|dedication) .*|option name .*|uciok|readyok|error positional: .*)"
     R"(|info depth \d+|info currmove \S+ currmovenumber \d+|info time \d+ nodes \d+ nps \d+ cpuload \d+)"
-    R"(|info depth \d+ seldepth \d+ score (cp|mate) -?\d+ (upperbound|lowerbound|) time \d+ nodes \d+ nps \d+ pv .*)"
+    R"(|info (multipv \d+ )?depth \d+ seldepth \d+ score (cp|mate) -?\d+ (upperbound|lowerbound|) time \d+ nodes \d+ nps \d+( pv .*)?( cpuload \d+)?)"
     R"(|bestmove (NULL|\S+ ponder \S+)))");
 
 const char* const fens[] = {
@@ -122,8 +122,9 @@ class Generator {
     }
 
     std::string setoption() {
-        static const char* const names[] = {"Hash", "Ponder", "Move on Ponderhit", "hash",
-                                            "Foo",  "",       "Hash value"};
+        static const char* const names[] = {
+            "Hash", "Ponder",     "Move on Ponderhit", "hash",          "Foo",
+            "",     "Hash value", "MultiPV",           "Move Overhead", "Clear Hash"};
         static const char* const values[] = {"true",  "false",  "yes",       "0", "1",
                                              "Never", "Always", "Sometimes", "4", "16",
                                              "3",     "16385",  "TRUE",      ""};

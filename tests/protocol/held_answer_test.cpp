@@ -38,17 +38,6 @@ double cpu_seconds(int pid) {
     return double(std::stoll(fields[11]) + std::stoll(fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Everything the engine writes within the time.
-std::vector<std::string> lines_within(UciEngine& engine, std::chrono::milliseconds time) {
-    std::vector<std::string> lines;
-    const auto end = Clock::now() + time;
-    while (Clock::now() < end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (auto line = engine.read_line(left)) lines.push_back(*line);
-    }
-    return lines;
-}
-
 // Starts the search and checks that it holds its answer, answering isready.
 void expect_held(UciEngine& engine, const std::string& go) {
     engine.send(position_command(MATE_IN_ONE));
@@ -136,8 +125,10 @@ TEST(HeldAnswer, PonderWithoutTheOptionAnswersAtOnce) {
 }
 
 // Fourteen queens: the first root move's quiescence alone runs past the
-// first poll, which reads the stop before any iteration has finished.
-TEST(HeldAnswer, AStopBeforeTheFirstIterationShowsNoScore) {
+// first poll, which reads the stop before any iteration has finished. The
+// answer comes with a line at depth 0: the root's static score and the
+// move played.
+TEST(HeldAnswer, AStopBeforeTheFirstIterationShowsTheStaticScoreAtDepthZero) {
     const std::vector<std::string> queens = {
         "fen", "k7/8/qqqqqqq1/8/8/1QQQQQQQ/8/7K", "w", "-", "-", "0", "1"};
     UciEngine engine;
@@ -145,10 +136,14 @@ TEST(HeldAnswer, AStopBeforeTheFirstIterationShowsNoScore) {
     engine.ready();
     engine.send_raw("go infinite\nstop\n");
     const auto lines = engine.read_until("bestmove", 10s);
-    ASSERT_FALSE(bestmove_of(lines).empty()) << last_of(lines);
-    EXPECT_TRUE(is_legal(queens, bestmove_of(lines)));
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find(" score "), std::string::npos) << line;
+    const std::string answer = bestmove_of(lines);
+    ASSERT_FALSE(answer.empty()) << last_of(lines);
+    EXPECT_TRUE(is_legal(queens, answer));
+    ASSERT_EQ(count_prefix(lines, "info"), 1) << last_of(lines);
+    const std::string& line = lines[lines.size() - 2];
+    EXPECT_EQ(line.rfind("info depth 0 seldepth ", 0), 0u) << line;
+    EXPECT_NE(line.find(" score cp "), std::string::npos) << line;
+    EXPECT_NE(line.find(" pv " + answer), std::string::npos) << line;
 }
 
 } // namespace

@@ -38,11 +38,15 @@ TEST(Search, DepthLimitsEndAfterTheirIteration) {
     expect_known_formats(shallow);
     EXPECT_EQ(count_prefix(shallow, "bestmove"), 1);
     // Without a clock the 32-bit engine analyses and shows every new best
-    // move; the 64-bit engine writes only its result at this depth.
+    // move; the 64-bit engine writes only the line of its answer at this depth.
     if (!is_32bit_engine()) {
-        EXPECT_EQ(shallow.size(), 1u);
+        ASSERT_EQ(shallow.size(), 2u);
+        EXPECT_EQ(shallow[0].rfind("info depth 1 ", 0), 0u) << shallow[0];
     }
     EXPECT_TRUE(is_legal({"startpos"}, words(shallow.back())[1]));
+    ASSERT_GE(shallow.size(), 2u);
+    const std::string answer_line = shallow[shallow.size() - 2];
+    EXPECT_NE(answer_line.find(" pv " + bestmove_of(shallow)), std::string::npos) << answer_line;
 
     const auto deeper = engine.search("go depth 6");
     expect_known_formats(deeper);
@@ -185,22 +189,34 @@ TEST(Search, EndOfInputDuringASearchEndsTheProcess) {
 }
 
 TEST(Search, RootsWithoutAMoveAnswerNull) {
-    const char* positions[] = {
+    const struct {
+        const char* position;
+        const char* score_line; // the line before the answer, up to its time; none: ""
+    } cases[] = {
         // Fool's mate: White is checkmated.
-        "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+        {"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+         "info depth 0 seldepth 1 score mate 0  time "},
         // Stalemate.
-        "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+        {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+         "info depth 0 seldepth 1 score cp 0  time "},
         // No king for White: nothing to search.
-        "position fen 7k/8/8/8/8/8/8/8 w - - 0 1",
+        {"position fen 7k/8/8/8/8/8/8/8 w - - 0 1", ""},
     };
-    for (const char* position : positions) {
+    const std::regex no_move_line(
+        R"(info depth 0 seldepth 1 score (mate|cp) 0  time \d+ nodes 0 nps 0)");
+    for (const auto& c : cases) {
         UciEngine engine;
-        engine.send(position);
+        engine.send(c.position);
         engine.ready();
         const auto lines = engine.search("go depth 5", 5s);
-        ASSERT_FALSE(lines.empty()) << position;
-        EXPECT_EQ(lines.back(), "bestmove NULL") << position;
-        EXPECT_EQ(count_prefix(lines, "info"), 0) << position;
+        ASSERT_FALSE(lines.empty()) << c.position;
+        EXPECT_EQ(lines.back(), "bestmove NULL") << c.position;
+        const bool scored = *c.score_line != 0;
+        ASSERT_EQ(count_prefix(lines, "info"), scored ? 1 : 0) << c.position;
+        if (!scored) continue;
+        const std::string& line = lines[lines.size() - 2];
+        EXPECT_EQ(line.rfind(c.score_line, 0), 0u) << line;
+        EXPECT_TRUE(std::regex_match(line, no_move_line)) << line;
     }
 }
 

@@ -36,20 +36,20 @@ TEST(Uci, IdentificationAndOptionsOfTheBuild) {
     Engine engine;
     engine.send("uci");
     std::vector<std::string> expected =
-        is_32bit_engine()
-            ? std::vector<std::string>{"id name Quendrel 0.09 w32",
-                                       "id author Brasnovar, Kelmisto, Tavrino",
-                                       "id date 92th and 93rd year from Revolution",
-                                       "id dedication To Merrowan",
-                                       "option name Hash type spin default 128 min 4 max 16384",
-                                       "option name Ponder type check default false",
-                                       "option name Move on Ponderhit type combo var Never var "
-                                       "Sometimes var Always default Sometimes",
-                                       "uciok"}
-            : std::vector<std::string>{"id name Quendrel 09Ve x64 SSE4.2",
-                                       "id author Brasnovar, Kelmisto, Tavrino",
-                                       "option name Hash type spin default 128 min 4 max 16384",
-                                       "option name Ponder type check default false", "uciok"};
+        is_32bit_engine() ? std::vector<std::string>{"id name Quendrel 0.09 w32",
+                                                     "id author Brasnovar, Kelmisto, Tavrino",
+                                                     "id date 92th and 93rd year from Revolution",
+                                                     "id dedication To Merrowan"}
+                          : std::vector<std::string>{"id name Quendrel 09Ve x64 SSE4.2",
+                                                     "id author Brasnovar, Kelmisto, Tavrino"};
+    for (const char* option : {"option name Hash type spin default 128 min 4 max 16384",
+                               "option name Ponder type check default false",
+                               "option name Move on Ponderhit type combo var Never var "
+                               "Sometimes var Always default Sometimes",
+                               "option name Move Overhead type spin default 50 min 0 max 5000",
+                               "option name MultiPV type spin default 1 min 1 max 256",
+                               "option name Clear Hash type button", "uciok"})
+        expected.push_back(option);
     EXPECT_EQ(engine.read_until("uciok"), expected);
     EXPECT_EQ(engine.lines_before_readyok(), NOTHING);
 }

@@ -3,6 +3,7 @@
 // extension a generous clock allows, pondering, and the info time interval.
 #include <gtest/gtest.h>
 
+#include "board/position.h"
 #include "search/search_state.h"
 #include "uci/go_command.h"
 #include "uci/time_manager.h"
@@ -121,6 +122,48 @@ TEST_F(ClockCheck, TheDepthLimitStopsAtItsIterationEvenWhilePondering) {
     }
     // It stops before the info time line is due.
     EXPECT_FALSE(clock_verdict(3, 0, 5000000).info_time);
+}
+
+// The node limit counts every node and ends the search at any check; the
+// mate limit looks at a finished iteration's score, a mate for the side to
+// move in that many moves or fewer.
+TEST_F(ClockCheck, NodeAndMateLimits) {
+    const struct {
+        const char* rule;
+        uint64_t node_limit;
+        int mate_limit;
+        int a;
+        uint64_t nodes;
+        Score best;
+        bool reached;
+    } cases[] = {
+        {"no limit", 0, 0, 1, 1000, MATE - 1, false},
+        {"nodes short of the limit", 1000, 0, 0, 999, 0, false},
+        {"nodes at the limit, at a poll", 1000, 0, 0, 1000, 0, true},
+        {"nodes at the limit, after an iteration", 1000, 0, 3, 1000, 0, true},
+        {"a limit of one node", 1, 0, 0, 1, 0, true},
+        {"mate in three for a mate in three", 0, 3, 5, 10, MATE - 5, true},
+        {"mate in one for a mate in three", 0, 3, 5, 10, MATE - 1, true},
+        {"mate in four for a mate in three", 0, 3, 7, 10, MATE - 7, false},
+        {"mated in two", 0, 3, 4, 10, -MATE + 4, false},
+        {"no mate", 0, 3, 4, 10, 250, false},
+        {"a mate score at a poll", 0, 3, 0, 10, MATE - 5, false},
+    };
+    const uint64_t saved[3] = {white_nodes, black_nodes, null_nodes};
+    for (const auto& c : cases) {
+        limits.node_limit = c.node_limit;
+        limits.mate_limit = c.mate_limit;
+        white_nodes = c.nodes / 2;
+        black_nodes = c.nodes - c.nodes / 2 - c.nodes / 10;
+        null_nodes = c.nodes / 10;
+        search_state.best_score = c.best;
+        EXPECT_EQ(search_limit_reached(c.a), c.reached) << c.rule;
+    }
+    limits.node_limit = 0;
+    limits.mate_limit = 0;
+    white_nodes = saved[0];
+    black_nodes = saved[1];
+    null_nodes = saved[2];
 }
 
 TEST_F(ClockCheck, InfoTimeOncePerSecond) {

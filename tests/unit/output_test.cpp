@@ -139,10 +139,11 @@ TEST(PrincipalVariation, ALineOfOneMoveKeepsTheReplyFoundToTheSameBestMove) {
     EXPECT_EQ(output_of(print_bestmove), "bestmove e2e4 ponder NULL\n");
 }
 
-TEST(PrincipalVariation, WithoutABestMoveTheLineReadsNull) {
+// A root without a legal move: the line has its score and no moves.
+TEST(PrincipalVariation, WithoutABestMoveTheLineHasNoMoves) {
     fresh_root({"e2e4"});
     search_state.best_move = 0;
-    EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0 pv NULL\n");
+    EXPECT_EQ(pv_line(), "info depth 10 seldepth 1 score cp 15  time 0 nodes 0 nps 0\n");
 }
 
 TEST(PrincipalVariation, SeldepthCountsTheRecordsWrittenAboveTheRoot) {

@@ -107,7 +107,7 @@ TEST_F(Driver, ARootWithoutAMoveRunsNoIteration) {
         EXPECT_TRUE(iterations_checked.empty()) << c.fen;
         EXPECT_EQ(search_state.best_move, 0) << c.fen;
         EXPECT_EQ(search_state.best_score, c.score) << c.fen;
-        EXPECT_EQ(pv_lines, 0) << c.fen << ": bestmove NULL only";
+        EXPECT_EQ(pv_lines, 1) << c.fen << ": the score of the root, then bestmove NULL";
         EXPECT_EQ(bestmove_lines, 1) << c.fen;
     }
 }
@@ -191,7 +191,8 @@ TEST_F(Driver, StoppedBeforeAnyScoreTheFirstRootMoveIsAnswered) {
     EXPECT_NE(search_state.best_move, 0);
     EXPECT_EQ(search_state.best_move, Move(root_moves[0] & MOVE_MASK));
     EXPECT_EQ(search_state.depth_reached, 0);
-    EXPECT_EQ(pv_lines, 0) << "no iteration finished: no score to show";
+    EXPECT_EQ(search_state.best_score, current().eval) << "no iteration finished: the static score";
+    EXPECT_EQ(pv_lines, 1) << "the answer comes with its line";
     EXPECT_EQ(bestmove_lines, 1);
     EXPECT_EQ(ply_index(), ROOT_RECORD) << "the abandoned search is unwound";
 }

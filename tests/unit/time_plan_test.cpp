@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "search/search_state.h"
 #include "uci/go_command.h"
@@ -277,10 +278,47 @@ TEST(TimePlan, MovetimeAndDepthLeaveNoSoftLimits) {
     // A depth deeper than the search ever goes is a limit all the same.
     EXPECT_EQ(plan_for("go depth 300").analysis_mode, is_32bit_build);
     EXPECT_EQ(plan_for("go depth 99999999999").analysis_mode, is_32bit_build);
+    // So are a node limit and a mate limit.
+    EXPECT_EQ(plan_for("go nodes 1000").analysis_mode, is_32bit_build);
+    EXPECT_EQ(plan_for("go mate 3").analysis_mode, is_32bit_build);
+    EXPECT_TRUE(plan_for("go nodes 0").analysis_mode);
     EXPECT_TRUE(plan_for("go").analysis_mode);
     EXPECT_TRUE(plan_for("go infinite").analysis_mode);
+    EXPECT_TRUE(plan_for("go searchmoves e2e4").analysis_mode);
     // A clock for the other side only is no clock for the side to move.
     EXPECT_TRUE(plan_for("go btime 1000", 0).analysis_mode);
+}
+
+// Move Overhead is the reserve a move leaves on the clock; above the usual
+// 50 ms the excess also comes off movetime (never below nothing), below it
+// movetime keeps its own reserve.
+TEST(TimePlan, MoveOverheadIsTheClocksReserveAndAboveFiftyAlsoComesOffMovetime) {
+    const struct {
+        int overhead_ms;
+        const char* line;
+        int64_t hard, target;
+    } cases[] = {
+        {50, "go movetime 1000", 970000, INF_TIME},
+        {0, "go movetime 1000", 970000, INF_TIME},
+        {600, "go movetime 1000", 420000, INF_TIME},
+        {5000, "go movetime 1000", 0, INF_TIME},
+        // The cap of a short clock: what lies above the reserve.
+        {50, "go wtime 1000", 45000, 11250},
+        {500, "go wtime 1000", -250000, 5000},
+        {50, "go wtime 100 winc 10", -15000, 5000},
+        {0, "go wtime 100 winc 10", 10000, 5000},
+        // More reserve than clock: the search stops after its first iteration.
+        {5000, "go wtime 3000", -5000000, 5000},
+        // An ample clock keeps its plan.
+        {1000, "go wtime 60000 btime 60000", 11900000, 1190000},
+    };
+    for (const auto& c : cases) {
+        move_overhead_us = int64_t(c.overhead_ms) * 1000;
+        const TimePlan p = plan_for(c.line);
+        EXPECT_EQ(p.hard_limit_us, c.hard) << c.overhead_ms << " ms, " << c.line;
+        EXPECT_EQ(p.target_us, c.target) << c.overhead_ms << " ms, " << c.line;
+    }
+    move_overhead_us = MOVE_RESERVE_US;
 }
 
 TEST(TimePlan, LimitsStayFiniteForAbsurdClocks) {
@@ -358,6 +396,50 @@ TEST(GoWords, DepthAndMovetimeEdges) {
     EXPECT_EQ(read_go_words("go movetime 0", false).movetime_hard_us, -29000);
     EXPECT_EQ(read_go_words("go movetime 50", false).movetime_hard_us, 20000);
     EXPECT_EQ(read_go_words("go", false).depth_limit, 255);
+}
+
+// nodes and mate take a count (a negative one, or none, is no limit), and
+// searchmoves takes every word up to the next word of go.
+TEST(GoWords, NodesMateAndSearchmoves) {
+    const struct {
+        const char* line;
+        uint64_t nodes;
+        int mate;
+        std::vector<std::string> moves;
+        int depth;
+    } cases[] = {
+        {"go nodes 1", 1, 0, {}, 255},
+        {"go nodes 0", 0, 0, {}, 255},
+        {"go nodes -5", 0, 0, {}, 255},
+        {"go nodes 99999999999999999999", uint64_t(1) << 62, 0, {}, 255},
+        {"go mate 3", 0, 3, {}, 255},
+        {"go mate -2", 0, 0, {}, 255},
+        {"go mate 99999999999", 0, 1000, {}, 255},
+        {"go searchmoves e2e4 d2d4 depth 5", 0, 0, {"e2e4", "d2d4"}, 5},
+        {"go depth 3 searchmoves e2e4 e2e4 zz nodes 7", 7, 0, {"e2e4", "e2e4", "zz"}, 3},
+        {"go searchmoves a2a3 searchmoves h2h3 mate 2", 0, 2, {"a2a3", "h2h3"}, 255},
+        {"go searchmoves infinite", 0, 0, {}, 255},
+        {"go searchmoves", 0, 0, {}, 255},
+        {"go searchmoves wtime 100 e2e4", 0, 0, {}, 255},
+    };
+    for (const auto& c : cases) {
+        const GoWords w = read_go_words(c.line, false);
+        EXPECT_EQ(w.node_limit, c.nodes) << c.line;
+        EXPECT_EQ(w.mate_limit, c.mate) << c.line;
+        EXPECT_EQ(w.depth_limit, c.depth) << c.line;
+        std::vector<std::string> moves;
+        for (int i = 0; i < w.search_move_word_count; ++i)
+            moves.emplace_back(w.search_move_words[i]);
+        EXPECT_EQ(moves, c.moves) << c.line;
+    }
+    EXPECT_TRUE(read_go_words("go searchmoves e2e4 infinite", false).infinite);
+    EXPECT_TRUE(read_go_words("go searchmoves e2e4 ponder", true).ponder);
+    // No more words than a position has moves are kept.
+    std::string many = "go searchmoves";
+    for (int i = 0; i < MAX_SEARCH_MOVES + 40; ++i)
+        many += " a2a3";
+    EXPECT_EQ(read_go_words(many + " depth 4", false).search_move_word_count, MAX_SEARCH_MOVES);
+    EXPECT_EQ(read_go_words(many + " depth 4", false).depth_limit, 4);
 }
 
 // Which searches wait for stop: only those told "infinite" (a ponder search
