@@ -1,10 +1,10 @@
+#include <pthread.h>
 #include <sys/mman.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "platform/memory.h"
 
@@ -18,11 +18,37 @@ size_t round_up(size_t bytes) { return (bytes + LARGE_PAGE_BYTES - 1) & ~(LARGE_
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
 
-// Never destroyed: the process may end (quit) while it still runs.
-std::thread* committer = nullptr;
+// The process may end (quit) while it still runs. Its stack is small: under
+// a limit on the address space every megabyte belongs to the table.
+constexpr size_t COMMITTER_STACK_BYTES = 64 * 1024;
+pthread_t committer;
+bool committer_started = false;
 std::atomic<bool> committing{false};
 std::atomic<bool> commit_paused{false};
 std::atomic<bool> abandon_commit{false};
+
+struct CommitRange {
+    char* start;
+    size_t bytes;
+} commit_range;
+
+// A large page at a time, and none while a search runs: faulting pages in
+// slows every other fault of the process.
+void* commit_pages(void*) {
+    const CommitRange r = commit_range;
+    for (size_t done = 0; done < r.bytes && !abandon_commit;) {
+        if (commit_paused) {
+            const timespec pause = {0, 1000000};
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        const size_t chunk = std::min(LARGE_PAGE_BYTES, r.bytes - done);
+        madvise(r.start + done, chunk, MADV_POPULATE_WRITE);
+        done += chunk;
+    }
+    committing = false;
+    return nullptr;
+}
 
 } // namespace
 
@@ -57,23 +83,16 @@ bool commit_pages_in_background(void* start, size_t bytes) {
     if (madvise(start, probe, MADV_POPULATE_WRITE) != 0) return false;
     char* rest = static_cast<char*>(start) + probe;
     const size_t rest_bytes = bytes - probe;
-    if (rest_bytes > 0) {
-        committing = true;
-        committer = new std::thread([rest, rest_bytes] {
-            // A large page at a time, and none while a search runs: faulting
-            // pages in slows every other fault of the process.
-            for (size_t done = 0; done < rest_bytes && !abandon_commit;) {
-                if (commit_paused) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    continue;
-                }
-                const size_t chunk = std::min(LARGE_PAGE_BYTES, rest_bytes - done);
-                madvise(rest + done, chunk, MADV_POPULATE_WRITE);
-                done += chunk;
-            }
-            committing = false;
-        });
-    }
+    if (rest_bytes == 0) return true;
+    commit_range = {rest, rest_bytes};
+    committing = true;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, COMMITTER_STACK_BYTES);
+    committer_started = pthread_create(&committer, &attr, commit_pages, nullptr) == 0;
+    pthread_attr_destroy(&attr);
+    // No thread to be had: the pages come in now.
+    if (!committer_started) commit_pages(nullptr);
     return true;
 }
 
@@ -82,11 +101,10 @@ void pause_commit(bool pause) { commit_paused = pause; }
 bool commit_finished() { return !committing; }
 
 void wait_for_commit() {
-    if (!committer) return;
+    if (!committer_started) return;
     commit_paused = false;
-    committer->join();
-    delete committer;
-    committer = nullptr;
+    pthread_join(committer, nullptr);
+    committer_started = false;
 }
 
 void advise_large_pages(void* start, size_t bytes) {

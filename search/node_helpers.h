@@ -1,6 +1,5 @@
 // Pieces the node searches share: enemy piece sets, playing a move with its
-// legality test, the selection scan over a move list and the hash move's
-// ordering.
+// legality test and the hash move's ordering.
 #pragma once
 
 #include "board/make.h"
@@ -9,6 +8,7 @@
 #include "board/types.h"
 #include "eval/evaluate.h"
 #include "movegen/evasions.h"
+#include "movegen/ordering.h"
 
 // Squares of one enemy piece code.
 template <Colour Us>
@@ -43,18 +43,6 @@ inline bool play(Move m, Score lower, Score upper) {
 template <Colour Us>
 inline bool gives_check() {
     return current().king_checkers[~Us] != 0;
-}
-
-// Moves the largest remaining entry (unsigned) to *next and returns it; the
-// list ends with a 0 at end.
-inline ScoredMove select_best(ScoredMove* next, ScoredMove* end) {
-    ScoredMove* best = next;
-    for (ScoredMove* p = next + 1; p < end; ++p)
-        if (*p > *best) best = p;
-    ScoredMove m = *best;
-    *best = *next;
-    *next = m;
-    return m;
 }
 
 // Gives the entry of the hash move the top ordering bits.

@@ -100,7 +100,7 @@ bool capture_stage(QuiescenceNode<Pv>& node, ScoredMove* list, Bitboard targets,
     raise_hash_move(list, end, hash_move, HASH_CAPTURE_FIRST);
     ScoredMove* deferred_end = list;
     for (ScoredMove* next = list; next < end; ++next) {
-        const ScoredMove sm = select_best(next, end);
+        const ScoredMove sm = select_largest(next, end);
         const Move m = Move(sm & MOVE_MASK);
         if (!capture_first<Us, Pv>(sm, hash_move)) {
             if (Pv) *deferred_end++ = m;
@@ -201,7 +201,7 @@ Score quiescence_evasions(Score alpha, Score beta, int qdepth) {
     raise_hash_move(list, end, probe.hash_move, HASH_EVASION_FIRST);
     int pruned = 0;
     for (ScoredMove* next = list; next < end; ++next) {
-        const ScoredMove sm = select_best(next, end);
+        const ScoredMove sm = select_largest(next, end);
         if (!Pv && prune_evasion<Us>(sm, beta, probe.hash_move)) {
             ++pruned;
             continue;

@@ -12,6 +12,7 @@
 #include "movegen/captures.h"
 #include "movegen/evasions.h"
 #include "movegen/move_list.h"
+#include "movegen/ordering.h"
 #include "movegen/quiet.h"
 #include "platform/platform.h"
 #include "search/node_helpers.h"
@@ -34,16 +35,6 @@ MoveList generated;
 
 // Root piece values for ordering captures: pawn 1, minor 3, rook 5, queen 9.
 constexpr int root_piece_value[16] = {0, 1, 3, 0, 3, 3, 5, 9, 0, 1, 3, 0, 3, 3, 5, 9};
-
-void insertion_sort_descending(ScoredMove* list, int n, ScoredMove mask) {
-    for (int i = 1; i < n; ++i) {
-        const ScoredMove entry = list[i];
-        int j = i;
-        for (; j > 0 && (list[j - 1] & mask) < (entry & mask); --j)
-            list[j] = list[j - 1];
-        list[j] = entry;
-    }
-}
 
 bool is_search_move(Move m) {
     for (int i = 0; i < limits.search_move_count; ++i)
@@ -172,7 +163,7 @@ bool finish_root_moves(Move hash_move) {
         }
         if (root_moves[i] == hash_move && hash_move != 0) root_moves[i] |= 0xffff0000u;
     }
-    insertion_sort_descending(root_moves, n, 0xffffffffu);
+    sort_descending(root_moves, root_moves + n, 0xffffffffu);
     if (n > 0) return true;
     search_state.best_score = current().king_checkers[Us] != 0 ? -MATE : 0;
     search_state.best_move = 0;
@@ -227,7 +218,7 @@ Score root_search(Score alpha, Score beta, int depth) {
         if (v >= clamped_beta) break;
     }
     // Stable: moves of equal score keep this iteration's order.
-    insertion_sort_descending(root_moves, count_moves(), 0xffff0000u);
+    sort_descending(root_moves, root_moves + count_moves(), 0xffff0000u);
     search_state.depth_reached = depth;
     return best;
 }

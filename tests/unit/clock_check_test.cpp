@@ -149,20 +149,20 @@ TEST_F(ClockCheck, NodeAndMateLimits) {
         {"no mate", 0, 3, 4, 10, 250, false},
         {"a mate score at a poll", 0, 3, 0, 10, MATE - 5, false},
     };
-    const uint64_t saved[3] = {white_nodes, black_nodes, null_nodes};
+    const uint64_t saved[3] = {colour_nodes[White], colour_nodes[Black], null_nodes};
     for (const auto& c : cases) {
         limits.node_limit = c.node_limit;
         limits.mate_limit = c.mate_limit;
-        white_nodes = c.nodes / 2;
-        black_nodes = c.nodes - c.nodes / 2 - c.nodes / 10;
+        colour_nodes[White] = c.nodes / 2;
+        colour_nodes[Black] = c.nodes - c.nodes / 2 - c.nodes / 10;
         null_nodes = c.nodes / 10;
         search_state.best_score = c.best;
         EXPECT_EQ(search_limit_reached(c.a), c.reached) << c.rule;
     }
     limits.node_limit = 0;
     limits.mate_limit = 0;
-    white_nodes = saved[0];
-    black_nodes = saved[1];
+    colour_nodes[White] = saved[0];
+    colour_nodes[Black] = saved[1];
     null_nodes = saved[2];
 }
 
