@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -697,6 +698,8 @@ bool resident_reaches(int pid, int64_t mib, std::chrono::seconds within) {
 // The table is in memory from start-up and after each Hash, before any go
 // or isready; a table above a gigabyte is used sparsely.
 TEST(TableMemory, CommittedAtStartUpAndByTheHashOption) {
+    if (std::getenv("QUENDREL_LAUNCH"))
+        GTEST_SKIP() << "the memory of a launched program is not its launcher's";
     UciEngine engine;
     EXPECT_GE(resident_mib(engine.pid()), 128 * 9 / 10) << "the 128 MiB table at start-up";
     engine.send("setoption name Hash value 4");
