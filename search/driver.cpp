@@ -165,12 +165,13 @@ void report_pv_lines() {
 }
 
 // How often White's make polls: under a node limit often enough that the
-// search stops within a 256th of it (a poll every interval White moves
-// comes every two intervals or so of all nodes).
+// search stops within a thousandth of it or so (in endings White makes as
+// few as a third of the nodes, and a poll every interval White moves may
+// come only every three intervals of all nodes).
 uint64_t poll_mask_for(uint64_t node_limit) {
     if (node_limit == 0) return INPUT_POLL_MASK;
     uint64_t interval = 4;
-    while (interval * 2 <= node_limit / 256 && interval * 2 <= INPUT_POLL_MASK + 1)
+    while (interval * 2 <= node_limit / 1024 && interval * 2 <= INPUT_POLL_MASK + 1)
         interval *= 2;
     return interval - 1;
 }
@@ -211,6 +212,8 @@ void iterate() {
     if (play_instant_move<Us>(r)) return;
     game.previous_search_full = true;
     if (!finish_root_moves<Us>(r.hash_move)) return;
+    // The root's list is complete before a node limit may stop the search.
+    input_poll_mask = poll_mask_for(limits.node_limit);
     for (int depth = ONE_PLY; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
         search_state.score_dropped = false;
         search_state.best_changed = false;
@@ -250,7 +253,6 @@ void search_go() {
     search_state.iteration_score = -MATE;
     search_state.easy_move = false;
     search_state.line_shown = false;
-    input_poll_mask = poll_mask_for(limits.node_limit);
     search_state.searching = true;
     try {
         if (position.white_to_move)

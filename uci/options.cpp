@@ -30,9 +30,17 @@ void set_ponderhit_policy(std::string_view value) {
     if (value == "Always") ponderhit_policy = ALWAYS;
 }
 
+// Blanks, an optional sign, then a digit.
+bool starts_with_number(std::string_view value) {
+    value = trim_blanks(value);
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) value.remove_prefix(1);
+    return !value.empty() && value.front() >= '0' && value.front() <= '9';
+}
+
 // A spin option's value within its bounds; out of bounds (or no number)
 // leaves the option as it is.
 bool read_spin(std::string_view value, int64_t min, int64_t max, int64_t& out) {
+    if (!starts_with_number(value)) return false;
     const int64_t v = parse_integer(value, INT64_C(1) << 40);
     if (v < min || v > max) return false;
     out = v;

@@ -299,7 +299,7 @@ TEST(NodeLimit, IsSearchedAsADepthLimitIsNotAsAnalysis) {
 // "go nodes 8 searchmoves e1f1" there answers e1d1, "go nodes 1 searchmoves
 // e1d1" on EN_PASSANT answers e5d6, and on QUEENS "go nodes 1" answers b3b6
 // where a stop in the first iteration answers the first root move, h3e6.
-TEST(NodeLimit, DISABLED_AStopAmongTheRootMovesAnswersALegalMoveOfTheSearchedList) {
+TEST(NodeLimit, AStopAmongTheRootMovesAnswersALegalMoveOfTheSearchedList) {
     const struct {
         const Position& position;
         const char* go;
@@ -330,7 +330,7 @@ TEST(NodeLimit, DISABLED_AStopAmongTheRootMovesAnswersALegalMoveOfTheSearchedLis
 // all nodes: ROOK_ENDING with "go nodes 262144" ends at 265437 nodes (the
 // bound is 264865), Black to move there with "go nodes 300000" at 303538,
 // the queen against rook ending with 262144 at 265430.
-TEST(NodeLimit, DISABLED_TheAnswerComesWithinAHundredthInEndingsToo) {
+TEST(NodeLimit, TheAnswerComesWithinAHundredthInEndingsToo) {
     const Position rook_ending_black = {
         "fen", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", "b", "-", "-", "0", "1"};
     const Position queen_and_rook = {"fen", "4k3/8/8/8/8/8/8/r3K2Q", "w", "-", "-", "0", "1"};

@@ -171,7 +171,7 @@ TEST_F(OptionsTest, MultiPvAndMoveOverheadWithinTheirRangesOnly) {
 // A value without a number is no value. Fails today for Move Overhead:
 // read_spin takes parse_integer's 0 for "x" or "" as a number, and 0 is
 // within that option's range, so the reserve drops to nothing.
-TEST_F(OptionsTest, DISABLED_AValueWithoutANumberLeavesASpinOptionAsItIs) {
+TEST_F(OptionsTest, AValueWithoutANumberLeavesASpinOptionAsItIs) {
     for (const char* value : {"x", "", "abc", " ", "-"}) {
         multipv = 2;
         move_overhead_us = 100000;
