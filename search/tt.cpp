@@ -211,7 +211,13 @@ void tt_resize(int mb) {
     // A sparse table, or a system that cannot commit in the background:
     // resized at once, committed by writing.
     void* block = dense_table(entries) ? large_alloc(table_bytes(entries)) : nullptr;
-    if (block) advise_large_pages(block, table_bytes(entries));
+    if (block) {
+        advise_large_pages(block, table_bytes(entries));
+        // Setting the size empties the table: the old one too while it
+        // serves (before the new block's commit starts, which freeing a
+        // block would end).
+        tt_clear();
+    }
     if (!block || !commit_pages_in_background(block, table_bytes(entries))) {
         if (block) large_free(block, table_bytes(entries));
         set_hash_size(mb);
