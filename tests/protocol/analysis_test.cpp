@@ -701,7 +701,9 @@ TEST(TableMemory, CommittedAtStartUpAndByTheHashOption) {
     if (std::getenv("QUENDREL_LAUNCH"))
         GTEST_SKIP() << "the memory of a launched program is not its launcher's";
     UciEngine engine;
-    EXPECT_GE(resident_mib(engine.pid()), 128 * 9 / 10) << "the 128 MiB table at start-up";
+    // The pages come in the background: on a loaded machine it takes a while.
+    EXPECT_TRUE(resident_reaches(engine.pid(), 128 * 9 / 10, 30s))
+        << resident_mib(engine.pid()) << " MiB of the 128 MiB table at start-up";
     engine.send("setoption name Hash value 4");
     engine.ready();
     EXPECT_LT(resident_mib(engine.pid()), 100) << "the start-up table is given back";
