@@ -53,13 +53,19 @@ int keep_search_moves(int n) {
     return kept;
 }
 
+} // namespace
+
+Score root_move_score(int index) { return Score(root_moves[index] >> 16) - ROOT_SCORE_BIAS; }
+
+namespace {
+
 // The k-th best score of the first n root moves of this iteration, or
 // -MATE while there are fewer than k.
 Score kth_root_score(int n, int k) {
     if (n < k) return -MATE;
     Score top[ROOT_MOVES_CAPACITY];
     for (int i = 0; i < n; ++i)
-        top[i] = Score(root_moves[i] >> 16) - ROOT_SCORE_BIAS;
+        top[i] = root_move_score(i);
     std::nth_element(top, top + k - 1, top + n, [](Score a, Score b) { return a > b; });
     return top[k - 1];
 }
@@ -186,11 +192,11 @@ Score root_search(Score alpha, Score beta, int depth) {
     int i = 0;
     for (ScoredMove* e = root_moves; *e != 0; ++e) {
         const Move m = *e & MOVE_MASK;
-        // With several lines each of the first moves gets a full window, and
-        // a later one must beat the last of the lines so far.
-        const bool first = lines == 1 ? best == NO_SCORE : i < lines;
-        const Score move_alpha =
-            lines == 1 ? alpha : std::max(start_alpha, kth_root_score(i, lines));
+        // Each of the first moves of the lines gets a full window, and a
+        // later one must beat the last of the lines so far (with one line:
+        // the best so far, the running alpha).
+        const bool first = i < lines;
+        const Score move_alpha = std::max(start_alpha, kth_root_score(i, lines));
         make<Us>(m);
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, m);
         report_current_move<Us>(depth, m, i + 1);
@@ -222,8 +228,6 @@ Score root_search(Score alpha, Score beta, int depth) {
     search_state.depth_reached = depth;
     return best;
 }
-
-Score root_move_score(int index) { return Score(root_moves[index] >> 16) - ROOT_SCORE_BIAS; }
 
 template void generate_root_moves<White>();
 template void generate_root_moves<Black>();
