@@ -59,8 +59,8 @@ void set_move_overhead(std::string_view value) {
 }
 
 void set_hash(std::string_view value) {
-    int64_t mb = parse_integer(value, INT64_C(1) << 40);
-    if (mb < HASH_MIN_MB || mb > HASH_MAX_MB) return;
+    int64_t mb;
+    if (!read_spin(value, HASH_MIN_MB, HASH_MAX_MB, mb)) return;
     // The new table comes into memory while the engine waits for the
     // controller's next command; a search started before that keeps the old.
     tt_resize(int(mb));
