@@ -2,6 +2,6 @@
 
 static void no_poll(int) {}
 
-InputPoll input_poll = no_poll;
-uint64_t input_poll_mask = INPUT_POLL_MASK;
-PrefetchTargets prefetch_targets;
+constinit thread_local InputPoll input_poll = no_poll;
+constinit thread_local uint64_t input_poll_mask = INPUT_POLL_MASK;
+constinit thread_local PrefetchTargets prefetch_targets;

@@ -10,9 +10,9 @@
 // a small node limit. The mask is one less than a power of two, at least 3
 // (moves made outside the search rely on a count of 2 never polling).
 using InputPoll = void (*)(int);
-extern InputPoll input_poll;
+extern thread_local InputPoll input_poll;
 inline constexpr uint64_t INPUT_POLL_MASK = 4095;
-extern uint64_t input_poll_mask;
+extern thread_local uint64_t input_poll_mask;
 
 // Buckets that make prefetches for the position it creates.
 struct PrefetchTargets {
@@ -28,4 +28,4 @@ struct PrefetchTargets {
     uint32_t material_entries = 0; // signatures from here on lie outside the table
     uint32_t material_entry_size = 0;
 };
-extern PrefetchTargets prefetch_targets;
+extern thread_local PrefetchTargets prefetch_targets;

@@ -57,17 +57,17 @@ inline constexpr int KEY_HISTORY_SIZE = 1024;
 // The records that new game, FEN set-up and the search driver zero.
 inline constexpr int CLEARED_PLY_RECORDS = 256;
 
-extern Position position;
-extern PlyState ply_stack[PLY_STACK_SIZE];
-extern uint64_t key_history[KEY_HISTORY_SIZE];
-extern int key_history_top;
+extern thread_local Position position;
+extern thread_local PlyState ply_stack[PLY_STACK_SIZE];
+extern thread_local uint64_t key_history[KEY_HISTORY_SIZE];
+extern thread_local int key_history_top;
 
 // Moves made by each colour, and null moves.
-extern uint64_t colour_nodes[2];
-extern uint64_t null_nodes;
+extern thread_local uint64_t colour_nodes[2];
+extern thread_local uint64_t null_nodes;
 inline uint64_t total_nodes() { return colour_nodes[White] + colour_nodes[Black] + null_nodes; }
 
-extern uint16_t history_table[16][64];
+extern thread_local uint16_t history_table[16][64];
 inline constexpr uint16_t HISTORY_RESET = 0x800;
 void reset_history_table();
 
@@ -85,7 +85,7 @@ inline constexpr uint32_t MATERIAL_OUTSIDE_TABLE = 0x80000000u;
 // Largest positional gain recently seen for a piece (the code now on the
 // destination) making a move (low 12 bits); filled by the evaluation, read by
 // the generators and the search.
-extern int16_t gain_table[16][4096];
+extern thread_local int16_t gain_table[16][4096];
 
 inline PlyState& current() { return *position.ply_state; }
 inline Colour side_to_move() { return position.white_to_move ? White : Black; }

@@ -13,7 +13,7 @@
 // colour), the square of that slider. Valid only for members of the current
 // record's set; the slider handled last wins when two share one blocker. Not
 // restored by unmake.
-extern uint8_t pinner_square[2][64];
+extern thread_local uint8_t pinner_square[2][64];
 
 // Fills both attack, king-checker and discoverer sets of the current record
 // from the board, and the pinner tables.

@@ -12,7 +12,8 @@
 #include "eval/pawns.h"
 #include "eval/piece_terms.h"
 
-uint64_t eval_cache[EVAL_CACHE_SIZE];
+uint64_t main_eval_cache[EVAL_CACHE_SIZE];
+constinit thread_local uint64_t* eval_cache = main_eval_cache;
 
 namespace {
 
@@ -149,6 +150,6 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     update_gain(move, prev, st);
 }
 
-void clear_eval_cache() { std::memset(eval_cache, 0, sizeof eval_cache); }
+void clear_eval_cache() { std::memset(eval_cache, 0, EVAL_CACHE_SIZE * sizeof(uint64_t)); }
 
 void clear_gain_table() { std::memset(gain_table, 0, sizeof gain_table); }

@@ -20,7 +20,7 @@ inline constexpr int LAZY_MARGIN_STEP = 16;
 // score from the side to move's view as a signed 16-bit number in bits 0..15.
 inline constexpr int EVAL_CACHE_SIZE = 32768;
 inline constexpr uint64_t EVAL_CACHE_MASK = EVAL_CACHE_SIZE - 1;
-extern uint64_t eval_cache[EVAL_CACHE_SIZE];
+extern thread_local uint64_t* eval_cache;
 
 // Scores the current position and fills the current record:
 //   eval        the score from the side to move's point of view

@@ -10,7 +10,8 @@
 #include "platform/memory.h"
 
 // On a large-page boundary, so that large pages can back the whole cache.
-alignas(STATIC_TABLE_ALIGNMENT) PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
+alignas(STATIC_TABLE_ALIGNMENT) PawnEntry main_pawn_hash[PAWN_HASH_ENTRIES];
+constinit thread_local PawnEntry* pawn_hash = main_pawn_hash;
 
 // clang-format off
 const PackedScore OPEN_PAWN_BONUS[8] = {
@@ -43,8 +44,8 @@ const uint8_t PAWN_COLOUR_WEIGHT[64] = {
 const uint8_t DRAW_WEIGHT_STEPS[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
 
 void init_pawn_hash() {
-    advise_large_pages(pawn_hash, sizeof pawn_hash);
-    std::memset(static_cast<void*>(pawn_hash), 0, sizeof pawn_hash);
+    advise_large_pages(pawn_hash, PAWN_HASH_ENTRIES * sizeof(PawnEntry));
+    std::memset(static_cast<void*>(pawn_hash), 0, PAWN_HASH_ENTRIES * sizeof(PawnEntry));
     prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char*>(pawn_hash);
     prefetch_targets.pawn_mask = PAWN_HASH_MASK;
     prefetch_targets.pawn_entry_size = sizeof(PawnEntry);

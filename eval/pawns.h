@@ -25,7 +25,7 @@ static_assert(sizeof(PawnEntry) == 32);
 inline constexpr uint64_t PAWN_HASH_ENTRIES = is_32bit_build ? 65536 : 262144;
 inline constexpr uint64_t PAWN_HASH_MASK = PAWN_HASH_ENTRIES - 1;
 
-extern PawnEntry pawn_hash[PAWN_HASH_ENTRIES];
+extern thread_local PawnEntry* pawn_hash;
 
 // The slot of the current pawn configuration, not yet checked against its key.
 inline PawnEntry& pawn_hash_entry() { return pawn_hash[current().pawn_key & PAWN_HASH_MASK]; }

@@ -38,14 +38,14 @@ struct SearchLimits {
     // fewer; 0 for none.
     int mate_limit = 0;
     // The root searches only these moves (none: all).
-    Move search_moves[MAX_SEARCH_MOVES];
+    Move search_moves[MAX_SEARCH_MOVES] = {};
     int search_move_count = 0;
     // Root moves that get a full line each, best first (MultiPV).
     int pv_lines = 1;
 };
 
 // The limits of the current (or last) go.
-extern SearchLimits limits;
+extern thread_local SearchLimits limits;
 
 // Start of the current time-control period: the clocks and moves to go
 // then; kept from one go to the next.

@@ -8,7 +8,7 @@
 // after each iteration, the score biased by 0x8000 in the high half.
 inline constexpr int ROOT_MOVES_CAPACITY = 256;
 inline constexpr Score ROOT_SCORE_BIAS = 0x8000;
-extern ScoredMove root_moves[ROOT_MOVES_CAPACITY];
+extern thread_local ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
 // Generates the root moves of the evaluated root position.
 template <Colour Us>

@@ -42,7 +42,7 @@ struct SearchState {
 };
 
 // The running (or last) search.
-extern SearchState search_state;
+extern thread_local SearchState search_state;
 
 // What one search of a game leaves to the next.
 struct GameMemory {
@@ -51,7 +51,7 @@ struct GameMemory {
     bool new_game_pending = false;     // ucinewgame came after the last search
     TimePeriod time_period;
 };
-extern GameMemory game;
+extern thread_local GameMemory game;
 
 // Thrown by stop_search while searching is set, caught by the driver.
 struct SearchAbandoned {};
@@ -62,15 +62,15 @@ void stop_search();
 // Calls into the front end: the clock check and the progress lines.
 struct SearchReport {
     // finished_depth: the iteration just finished (plies), 0 at a node poll.
-    void (*check_time)(int finished_depth);
-    void (*depth_line)(int depth_plies);
-    void (*currmove_line)(Move move, int number);
-    void (*pv_line)(int64_t elapsed_us, Score alpha, Score score, Score beta);
-    void (*bestmove_line)();
+    void (*check_time)(int finished_depth) = nullptr;
+    void (*depth_line)(int depth_plies) = nullptr;
+    void (*currmove_line)(Move move, int number) = nullptr;
+    void (*pv_line)(int64_t elapsed_us, Score alpha, Score score, Score beta) = nullptr;
+    void (*bestmove_line)() = nullptr;
     // Called when the iterations end by themselves; may wait for the go's
     // stop or ponderhit (none: answer at once).
     void (*hold_answer)() = nullptr;
     // Line number (from 1) of several: a root move, its score and its line.
     void (*multipv_line)(int number, Move move, Score score) = nullptr;
 };
-extern SearchReport search_report;
+extern thread_local SearchReport search_report;

@@ -11,6 +11,7 @@
 TransEntry* trans_table = nullptr;
 uint64_t tt_mask = 0;
 uint8_t tt_age = 0;
+bool tt_shared = false;
 alignas(64) PvEntry pv_table[PV_TABLE_SIZE];
 
 namespace {
@@ -81,17 +82,12 @@ uint16_t stored_move(uint32_t move) { return uint16_t(move & MOVE_MASK); }
 template <class Entry>
 Entry* best_victim(Entry* bucket) {
     Entry* victim = bucket;
-    for (int i = 1; i < TT_BUCKET; ++i)
-        if (replacement_score(bucket[i]) > replacement_score(*victim)) victim = &bucket[i];
+    int best = replacement_score(table_load(*victim));
+    for (int i = 1; i < TT_BUCKET; ++i) {
+        const int score = replacement_score(table_load(bucket[i]));
+        if (score > best) victim = &bucket[i], best = score;
+    }
     return victim;
-}
-
-// A store that found no entry to update: the best victim, emptied for lock.
-TransEntry& fresh_entry(TransEntry* bucket, uint32_t lock) {
-    TransEntry& e = *best_victim(bucket);
-    e = TransEntry{};
-    e.lock = lock;
-    return e;
 }
 
 // The four bound stores: the lower bound (with the move) or the upper one,
@@ -106,33 +102,39 @@ void store_bound(uint64_t key, uint32_t move, int depth, Score value) {
     constexpr uint8_t tag = Lower ? TT_ALL_LOWER : TT_CUT_UPPER;
     const uint8_t d = clamp_depth(depth);
     const int16_t v = clamp_value(value);
-    auto write = [&](TransEntry& e, uint8_t flags) {
+    auto write = [&](TransEntry& slot, TransEntry e, uint8_t flags) {
         if (Lower)
             e.lower_depth = d, e.lower_value = v, e.move = stored_move(move);
         else
             e.upper_depth = d, e.upper_value = v;
         e.flags = flags;
         e.age = tt_age;
+        tt_save(slot, e);
     };
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     for (int i = 0; i < TT_BUCKET; ++i) {
-        TransEntry& e = bucket[i];
+        const TransEntry e = tt_load(bucket[i]);
         const uint8_t bound_depth = Lower ? e.lower_depth : e.upper_depth;
         const bool admitted = Tagged ? bound_depth == 0 || (e.flags & tag) : !(e.flags & TT_EXACT);
-        if (e.lock != lock || !admitted || d < bound_depth) continue;
-        write(e, Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
+        if (e.lock != lock || !tt_intact(e) || !admitted || d < bound_depth) continue;
+        write(bucket[i], e, Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
         return;
     }
-    write(fresh_entry(bucket, lock), uint8_t(Tagged ? flag | tag : flag));
+    TransEntry fresh{};
+    fresh.lock = lock;
+    write(*best_victim(bucket), fresh, uint8_t(Tagged ? flag | tag : flag));
 }
 
-void write_exact(TransEntry& e, uint32_t move, uint8_t depth, int16_t value) {
+void write_exact(TransEntry& slot, uint32_t lock, uint32_t move, uint8_t depth, int16_t value) {
+    TransEntry e{};
+    e.lock = lock;
     e.lower_depth = e.upper_depth = depth;
     e.lower_value = e.upper_value = value;
     e.move = stored_move(move);
     e.age = tt_age;
     e.flags = TT_EXACT;
+    tt_save(slot, e);
 }
 
 } // namespace
@@ -269,19 +271,23 @@ void tt_store_exact(uint32_t move, int depth, Score value) {
     const int16_t v = clamp_value(value);
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
+    auto holds_key = [&](const TransEntry& e) { return e.lock == lock && tt_intact(e); };
     for (int i = 0; i < TT_BUCKET; ++i) {
-        if (bucket[i].lock != lock || d < entry_depth(bucket[i])) continue;
-        write_exact(bucket[i], move, d, v);
+        const TransEntry e = tt_load(bucket[i]);
+        if (!holds_key(e) || d < entry_depth(e)) continue;
+        write_exact(bucket[i], lock, move, d, v);
         // Shallower copies of the same position further on are now useless:
         // empty them and make them the first to be reused.
         for (int j = i + 1; j < TT_BUCKET; ++j) {
-            if (bucket[j].lock != lock || entry_depth(bucket[j]) > d) continue;
-            bucket[j] = TransEntry{};
-            bucket[j].age = uint8_t(tt_age - 128);
+            const TransEntry copy = tt_load(bucket[j]);
+            if (!holds_key(copy) || entry_depth(copy) > d) continue;
+            TransEntry empty{};
+            empty.age = uint8_t(tt_age - 128);
+            tt_save(bucket[j], empty);
         }
         return;
     }
-    write_exact(fresh_entry(bucket, lock), move, d, v);
+    write_exact(*best_victim(bucket), lock, move, d, v);
 }
 
 void pv_table_store(uint32_t move, int depth, Score score) {
@@ -289,13 +295,13 @@ void pv_table_store(uint32_t move, int depth, Score score) {
     PvEntry* bucket = pv_table + (key & PV_TABLE_MASK);
     PvEntry* slot = nullptr;
     for (int i = 0; i < TT_BUCKET && !slot; ++i)
-        if (bucket[i].key == key) slot = &bucket[i];
-    if (!slot) {
-        slot = best_victim(bucket);
-        slot->key = key;
-    }
-    slot->depth = clamp_depth(depth);
-    slot->score = score;
-    slot->move = uint16_t(move & MOVE_MASK);
-    slot->age = tt_age;
+        if (pv_entry_key(table_load(bucket[i])) == key) slot = &bucket[i];
+    if (!slot) slot = best_victim(bucket);
+    PvEntry e;
+    e.key = key;
+    e.depth = clamp_depth(depth);
+    e.score = score;
+    e.move = uint16_t(move & MOVE_MASK);
+    e.age = tt_age;
+    pv_save(*slot, e);
 }

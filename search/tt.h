@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "board/types.h"
 
@@ -14,6 +15,44 @@ inline constexpr uint8_t TT_UPPER = 0x02;
 inline constexpr uint8_t TT_CUT_UPPER = 0x04; // upper bound from a cut node
 inline constexpr uint8_t TT_ALL_LOWER = 0x08; // lower bound from an all node
 inline constexpr uint8_t TT_EXACT = 0x10;     // both bounds equal, from a PV node
+
+// The search threads share the table and write it without locks. Every
+// entry is read and written whole, as machine words (relaxed atomics), never
+// field by field, so that no reader sees a word half written. A reader can
+// still meet the words of two different writes in one entry: while several
+// threads search (tt_shared), every store seals the entry with a check of
+// its other bits in `spare`, and a probe passes over an entry whose check
+// fails, as if it were absent. The move of an entry is checked for legality
+// where it is used, as a move of a colliding key must be anyway. With one
+// thread `spare` stays 0 and nothing is checked.
+extern bool tt_shared;
+
+using TableWord = uintptr_t;
+// The table's words may be reached through this type whatever the entry type.
+using AliasedWord = TableWord __attribute__((may_alias));
+
+template <class Entry>
+inline Entry table_load(const Entry& slot) {
+    static_assert(sizeof(Entry) % sizeof(TableWord) == 0);
+    constexpr int words = sizeof(Entry) / sizeof(TableWord);
+    const AliasedWord* w = reinterpret_cast<const AliasedWord*>(&slot);
+    TableWord copy[words];
+    for (int i = 0; i < words; ++i)
+        copy[i] = __atomic_load_n(&w[i], __ATOMIC_RELAXED);
+    Entry e;
+    std::memcpy(&e, copy, sizeof e);
+    return e;
+}
+
+template <class Entry>
+inline void table_store(Entry& slot, const Entry& e) {
+    constexpr int words = sizeof(Entry) / sizeof(TableWord);
+    TableWord copy[words];
+    std::memcpy(copy, &e, sizeof e);
+    AliasedWord* w = reinterpret_cast<AliasedWord*>(&slot);
+    for (int i = 0; i < words; ++i)
+        __atomic_store_n(&w[i], copy[i], __ATOMIC_RELAXED);
+}
 
 struct TransEntry {
     uint32_t lock; // upper half of the position key
@@ -24,7 +63,7 @@ struct TransEntry {
     uint16_t move;       // low 15 bits of a move, 0 = none
     int16_t lower_value;
     int16_t upper_value;
-    uint16_t spare; // rounds the entry up to 16 bytes; always 0
+    uint16_t spare; // rounds the entry up to 16 bytes; 0, or the check while threads share
 };
 static_assert(sizeof(TransEntry) == 16, "four entries make one 64-byte bucket");
 
@@ -42,6 +81,21 @@ struct PvEntry {
     uint8_t age;
 };
 static_assert(sizeof(PvEntry) == 16);
+
+// While threads share the table the key is stored sealed with the entry's
+// other half, so that a torn entry names no key.
+inline uint64_t pv_entry_rest(const PvEntry& e) {
+    uint64_t rest;
+    std::memcpy(&rest, reinterpret_cast<const unsigned char*>(&e) + 8, sizeof rest);
+    return rest;
+}
+inline uint64_t pv_entry_key(const PvEntry& e) {
+    return tt_shared ? e.key ^ pv_entry_rest(e) : e.key;
+}
+inline void pv_save(PvEntry& slot, PvEntry e) {
+    if (tt_shared) e.key ^= pv_entry_rest(e);
+    table_store(slot, e);
+}
 
 inline constexpr int PV_TABLE_SIZE = 65536;
 inline constexpr uint64_t PV_TABLE_MASK = 0xfffc;
@@ -96,14 +150,37 @@ inline bool deeper_hash_move(const TransEntry& e, int& deepest, M& move) {
     return true;
 }
 
+// The check of an entry's first 14 bytes.
+inline uint16_t entry_check(const TransEntry& e) {
+    uint32_t w[4];
+    std::memcpy(w, &e, sizeof w);
+    const uint32_t h = w[0] * 0x9e3779b1u ^ w[1] * 0x85ebca77u ^ w[2] * 0xc2b2ae3du ^
+                       (w[3] & 0xffffu) * 0x27d4eb2fu;
+    return uint16_t(h >> 16);
+}
+
+inline TransEntry tt_load(const TransEntry& slot) { return table_load(slot); }
+inline bool tt_intact(const TransEntry& e) { return !tt_shared || e.spare == entry_check(e); }
+inline void tt_save(TransEntry& slot, TransEntry e) {
+    e.spare = tt_shared ? entry_check(e) : 0;
+    table_store(slot, e);
+}
+
 // Every look at the table: the entries stored under key, in bucket order,
-// until visit(entry) returns true.
+// until visit(entry) returns true. The visit sees a copy; an age it renews
+// goes back to the table.
 template <typename Visit>
 inline void tt_walk(uint64_t key, Visit&& visit) {
     const uint32_t lock = tt_lock(key);
     TransEntry* bucket = tt_bucket(key);
-    for (int i = 0; i < TT_BUCKET; ++i)
-        if (bucket[i].lock == lock && visit(bucket[i])) return;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        TransEntry e = tt_load(bucket[i]);
+        if (e.lock != lock || !tt_intact(e)) continue;
+        const uint8_t age = e.age;
+        const bool done = visit(e);
+        if (e.age != age) tt_save(bucket[i], e);
+        if (done) return;
+    }
 }
 
 // Which bound of an entry answers a node, if any; an exact entry holds one

@@ -53,8 +53,10 @@ int selective_depth() {
 
 uint16_t pv_table_move(uint64_t key) {
     const PvEntry* bucket = pv_table + (key & PV_TABLE_MASK);
-    for (int i = 0; i < 4; ++i)
-        if (bucket[i].key == key) return bucket[i].move;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        const PvEntry e = table_load(bucket[i]);
+        if (pv_entry_key(e) == key) return e.move;
+    }
     return 0;
 }
 

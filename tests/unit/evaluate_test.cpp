@@ -248,8 +248,8 @@ TEST(Evaluate, ClearingZeroesCacheAndGainTable) {
     gain_table[3][100] = 17;
     clear_eval_cache();
     clear_gain_table();
-    for (uint64_t e : eval_cache)
-        ASSERT_EQ(e, 0u);
+    for (int i = 0; i < EVAL_CACHE_SIZE; ++i)
+        ASSERT_EQ(eval_cache[i], 0u);
     for (const auto& row : gain_table)
         for (int16_t g : row)
             ASSERT_EQ(g, 0);
