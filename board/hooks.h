@@ -29,3 +29,7 @@ struct PrefetchTargets {
     uint32_t material_entry_size = 0;
 };
 extern thread_local PrefetchTargets prefetch_targets;
+
+// A search thread other than the main one takes the main thread's shared
+// targets (the transposition and material tables) and keeps its own caches.
+void adopt_shared_targets(const PrefetchTargets& main);

@@ -11,6 +11,7 @@
 #include "eval/pawn_ending.h"
 #include "eval/pawns.h"
 #include "eval/piece_terms.h"
+#include "platform/memory.h"
 
 uint64_t main_eval_cache[EVAL_CACHE_SIZE];
 constinit thread_local uint64_t* eval_cache = main_eval_cache;
@@ -153,3 +154,25 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
 void clear_eval_cache() { std::memset(eval_cache, 0, EVAL_CACHE_SIZE * sizeof(uint64_t)); }
 
 void clear_gain_table() { std::memset(gain_table, 0, sizeof gain_table); }
+
+bool allocate_thread_caches(ThreadCaches& caches) {
+    caches.evals = static_cast<uint64_t*>(large_alloc(EVAL_CACHE_SIZE * sizeof(uint64_t)));
+    caches.pawns = large_alloc(PAWN_HASH_ENTRIES * sizeof(PawnEntry));
+    if (caches.evals && caches.pawns) return true;
+    free_thread_caches(caches);
+    return false;
+}
+
+void free_thread_caches(ThreadCaches& caches) {
+    if (caches.evals) large_free(caches.evals, EVAL_CACHE_SIZE * sizeof(uint64_t));
+    if (caches.pawns) large_free(caches.pawns, PAWN_HASH_ENTRIES * sizeof(PawnEntry));
+    caches = {};
+}
+
+void use_thread_caches(const ThreadCaches& caches) {
+    eval_cache = caches.evals;
+    prefetch_targets.eval_cache = eval_cache;
+    prefetch_targets.eval_mask = EVAL_CACHE_MASK;
+    pawn_hash = static_cast<PawnEntry*>(caches.pawns);
+    init_pawn_hash();
+}

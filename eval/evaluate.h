@@ -38,3 +38,15 @@ void evaluate(int32_t lower, int32_t upper, Move move);
 // New game: zero the evaluation cache and the gain table (board/position.h).
 void clear_eval_cache();
 void clear_gain_table();
+
+// The caches of a search thread other than the main one, which has its own
+// from the start: the evaluation cache and the pawn hash (eval/pawns.h).
+struct ThreadCaches {
+    uint64_t* evals = nullptr;
+    void* pawns = nullptr;
+};
+// Zeroed caches for one more thread; false when memory runs short.
+bool allocate_thread_caches(ThreadCaches& caches);
+void free_thread_caches(ThreadCaches& caches);
+// On the thread that owns them: its evaluation and pawn probes go there.
+void use_thread_caches(const ThreadCaches& caches);

@@ -11,6 +11,13 @@ int64_t now_us();
 int64_t cpu_time_us();
 int processor_count();
 
+// Each search thread gets this much stack: a search may reach the last
+// record of the ply stack, a few kilobytes of frames per ply.
+inline constexpr unsigned SEARCH_THREAD_STACK_BYTES = 16u << 20;
+// Runs body(argument) on a thread of its own until the process ends; false
+// when the system gives no thread.
+bool start_thread(void (*body)(void*), void* argument);
+
 // Around every search: Windows then runs its timer at 1 ms; elsewhere nothing.
 void timer_begin_period();
 void timer_end_period();

@@ -1,5 +1,6 @@
 // The POSIX services: steady clock, getrusage, poll, read and write.
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +27,35 @@ int64_t cpu_time_us() {
 int processor_count() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : int(n);
+}
+
+namespace {
+
+struct ThreadStart {
+    void (*body)(void*);
+    void* argument;
+};
+
+void* run_thread(void* start) {
+    const ThreadStart s = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    s.body(s.argument);
+    return nullptr;
+}
+
+} // namespace
+
+bool start_thread(void (*body)(void*), void* argument) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, SEARCH_THREAD_STACK_BYTES);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto* start = new ThreadStart{body, argument};
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attr, run_thread, start) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) delete start;
+    return started;
 }
 
 // The clock already counts single milliseconds.

@@ -76,6 +76,34 @@ int processor_count() {
     return info.dwNumberOfProcessors == 0 ? 1 : int(info.dwNumberOfProcessors);
 }
 
+namespace {
+
+struct ThreadStart {
+    void (*body)(void*);
+    void* argument;
+};
+
+DWORD WINAPI run_thread(void* start) {
+    const ThreadStart s = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    s.body(s.argument);
+    return 0;
+}
+
+} // namespace
+
+bool start_thread(void (*body)(void*), void* argument) {
+    auto* start = new ThreadStart{body, argument};
+    HANDLE thread = CreateThread(nullptr, SEARCH_THREAD_STACK_BYTES, run_thread, start,
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!thread) {
+        delete start;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
 // The timer runs at single milliseconds only while a search needs it.
 void timer_begin_period() { timeBeginPeriod(1); }
 void timer_end_period() { timeEndPeriod(1); }

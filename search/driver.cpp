@@ -16,6 +16,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -192,6 +193,19 @@ void report_answer() {
                               search_state.best_score, FINAL_LINE_WINDOW);
 }
 
+// The answer is the main thread's move, unless a helper finished an
+// iteration deeper than the main thread reached with a better score. With
+// several lines, or where a depth was asked for, it stays the main thread's.
+void adopt_helper_answer() {
+    HelperResult r;
+    if (search_state.best_move == 0 || limits.pv_lines > 1 || !deepest_helper_result(r)) return;
+    if (r.depth <= search_state.depth_reached || r.best_score <= search_state.best_score) return;
+    if (limits.depth_limit != NO_DEPTH_LIMIT && r.depth / ONE_PLY > limits.depth_limit) return;
+    search_state.best_move = r.best_move;
+    search_state.best_score = r.best_score;
+    search_state.depth_reached = r.depth;
+}
+
 void unwind_to_root() {
     while (ply_index() > 1) {
         const Move m = current().move;
@@ -215,6 +229,7 @@ void iterate() {
     // The root's list is complete before a node limit may stop the search.
     input_poll_mask = poll_mask_for(limits.node_limit);
     for (int depth = ONE_PLY; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
+        if (skips_iteration(depth)) continue;
         search_state.score_dropped = false;
         search_state.best_changed = false;
         if (depth >= ASPIRATION_MIN_DEPTH && search_state.best_score >= -MATE_BOUND &&
@@ -235,6 +250,7 @@ template void iterate<White>();
 template void iterate<Black>();
 
 void search_go() {
+    const bool new_game = game.new_game_pending;
     game.new_game_pending = false;
     timer_begin_period();
     search_state.search_start_us = search_state.clock_start_us = now_us();
@@ -250,10 +266,12 @@ void search_go() {
     tt_take_resized(false);
     tt_pause_commit(true);
     tt_next_age();
+    tt_shared = search_threads() > 1;
     search_state.iteration_score = -MATE;
     search_state.easy_move = false;
     search_state.line_shown = false;
     search_state.searching = true;
+    start_helpers(new_game);
     try {
         if (position.white_to_move)
             iterate<White>();
@@ -264,12 +282,33 @@ void search_go() {
     } catch (const SearchAbandoned&) {
         // Abandoned from a poll: the moves still on the stack are undone below.
     }
+    stop_helpers();
     search_state.searching = false;
     tt_pause_commit(false);
     input_poll_mask = INPUT_POLL_MASK;
     game.previous_depth = search_state.depth_reached;
     unwind_to_root();
+    adopt_helper_answer();
     report_answer();
     search_report.bestmove_line();
+    wait_for_helpers();
     timer_end_period();
+}
+
+void helper_search_go() {
+    search_state = SearchState{};
+    search_state.iteration_score = -MATE;
+    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
+    root_moves[0] = 0;
+    search_state.searching = true;
+    try {
+        if (position.white_to_move)
+            iterate<White>();
+        else
+            iterate<Black>();
+    } catch (const SearchAbandoned&) {
+        // The main thread's search has ended.
+    }
+    search_state.searching = false;
+    unwind_to_root();
 }

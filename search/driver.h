@@ -7,6 +7,10 @@
 // and writes bestmove.
 void search_go();
 
+// A helper thread's search of the root it took from the main thread, until
+// the iterations end or the main thread's search does; it writes nothing.
+void helper_search_go();
+
 // Iterative deepening for the side to move (or the instant move).
 template <Colour Us>
 void iterate();

@@ -20,6 +20,7 @@
 #include "search/report_rules.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 
 constinit thread_local ScoredMove root_moves[ROOT_MOVES_CAPACITY];
 
@@ -83,7 +84,7 @@ int count_moves() {
 // clamped to alpha: the controller sees the iteration's trouble at once.
 template <Colour Us>
 void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
-    if (!pv_line_due(depth)) return;
+    if (!is_main_thread() || !pv_line_due(depth)) return;
     const int64_t elapsed = now_us() - search_state.search_start_us;
     if constexpr (is_32bit_build) {
         if (!new_best) return;
@@ -96,7 +97,7 @@ void report_line(int depth, Score alpha, Score v, Score beta, bool new_best) {
 
 template <Colour Us>
 void report_current_move(int depth, Move m, int number) {
-    if (currmove_line_due(depth, now_us() - search_state.search_start_us))
+    if (is_main_thread() && currmove_line_due(depth, now_us() - search_state.search_start_us))
         search_report.currmove_line(m, number);
 }
 

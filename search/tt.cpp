@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
+#include "search/threads.h"
 
 TransEntry* trans_table = nullptr;
 uint64_t tt_mask = 0;
@@ -32,9 +33,7 @@ size_t table_bytes(uint64_t entries) { return size_t(entries * sizeof(TransEntry
 bool dense_table(uint64_t entries) { return table_bytes(entries) <= DENSE_TABLE_LIMIT; }
 
 // Writes zeros over the whole table where it stands, committing its pages.
-void zero_in_place() {
-    std::memset(static_cast<void*>(trans_table), 0, table_bytes(table_entries));
-}
+void zero_in_place() { clear_in_parallel(trans_table, table_bytes(table_entries)); }
 
 // The block comes zeroed from the system, aligned to a large page: sizing
 // writes no zeros, and memory is committed only as the search touches it.
@@ -118,7 +117,8 @@ void store_bound(uint64_t key, uint32_t move, int depth, Score value) {
         const uint8_t bound_depth = Lower ? e.lower_depth : e.upper_depth;
         const bool admitted = Tagged ? bound_depth == 0 || (e.flags & tag) : !(e.flags & TT_EXACT);
         if (e.lock != lock || !tt_intact(e) || !admitted || d < bound_depth) continue;
-        write(bucket[i], e, Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
+        write(bucket[i], e,
+              Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
         return;
     }
     TransEntry fresh{};

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/go_command.h"
 #include "uci/new_game.h"
@@ -57,7 +58,12 @@ bool input_ended() { return input_over; }
 void dispatch_command(const char* text) {
     std::string_view line = text;
     if (line == "ponderhit") apply_ponderhit_policy();
-    if (line == "quit") std::exit(0);
+    if (line == "quit") {
+        // The helpers leave the shared table before the process ends.
+        stop_helpers();
+        wait_for_helpers();
+        std::exit(0);
+    }
     if (line == "stop") stop_search();
     if (line == "isready") {
         // Ready means ready to search at full speed: a fresh table's memory

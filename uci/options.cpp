@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/new_game.h"
 #include "uci/text.h"
@@ -66,6 +67,11 @@ void set_hash(std::string_view value) {
     tt_resize(int(mb));
 }
 
+void set_threads(std::string_view value) {
+    int64_t threads;
+    if (read_spin(value, 1, MAX_SEARCH_THREADS, threads)) set_search_threads(int(threads));
+}
+
 } // namespace
 
 void read_cpu_count() { cpu_count = processor_count(); }
@@ -94,6 +100,8 @@ void handle_uci() {
     write_line("option name MultiPV type spin default 1 min " + std::to_string(MULTIPV_MIN) +
                " max " + std::to_string(MULTIPV_MAX));
     write_line("option name Clear Hash type button");
+    write_line("option name Threads type spin default 1 min 1 max " +
+               std::to_string(MAX_SEARCH_THREADS));
     write_line("uciok");
 }
 
@@ -118,6 +126,7 @@ void handle_setoption(std::string_view line) {
     if (name == "Hash") set_hash(value);
     if (name == "MultiPV") set_multipv(value);
     if (name == "Move Overhead") set_move_overhead(value);
+    if (name == "Threads") set_threads(value);
 }
 
 void apply_ponderhit_policy() {

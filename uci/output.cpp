@@ -14,6 +14,7 @@
 #include "search/report_rules.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/go_command.h"
 #include "uci/move_text.h"
@@ -106,7 +107,7 @@ std::string principal_variation(Move first) {
 // without moves), and once per search the cpuload.
 void write_search_line(const std::string& number, int64_t elapsed_us, Score score,
                        const char* bound, Move first) {
-    const uint64_t nodes = total_nodes();
+    const uint64_t nodes = search_nodes();
     const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
     const int seldepth = selective_depth();
     char head[256];
@@ -174,7 +175,7 @@ void print_multipv_line(int number, Move move, Score score) {
 }
 
 void print_info_time(int64_t elapsed_us) {
-    const uint64_t nodes = total_nodes();
+    const uint64_t nodes = search_nodes();
     const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
     const int64_t cpu_now = cpu_time_us();
     char buffer[160];

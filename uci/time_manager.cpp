@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "search/report_rules.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 #include "uci/command_loop.h"
 #include "uci/output.h"
 
@@ -201,7 +202,7 @@ ClockVerdict clock_verdict(int finished_depth, int64_t elapsed, int64_t since_st
 }
 
 bool search_limit_reached(int finished_depth) {
-    if (limits.node_limit != 0 && total_nodes() >= limits.node_limit) return true;
+    if (limits.node_limit != 0 && search_nodes() >= limits.node_limit) return true;
     if (finished_depth <= 0 || limits.mate_limit == 0) return false;
     const int moves = mate_in_moves(search_state.best_score);
     return moves > 0 && moves <= limits.mate_limit;

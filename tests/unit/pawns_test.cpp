@@ -233,7 +233,7 @@ TEST(PawnHash, PrefetchTargetsPointAtTheTable) {
     EXPECT_EQ(prefetch_targets.pawn_hash, reinterpret_cast<const unsigned char*>(pawn_hash));
     EXPECT_EQ(prefetch_targets.pawn_mask, PAWN_HASH_MASK);
     EXPECT_EQ(prefetch_targets.pawn_entry_size, sizeof(PawnEntry));
-    EXPECT_EQ(sizeof pawn_hash, is_32bit_build ? 2u << 20 : 8u << 20);
+    EXPECT_EQ(sizeof(PawnEntry) * PAWN_HASH_ENTRIES, is_32bit_build ? 2u << 20 : 8u << 20);
 }
 
 } // namespace

@@ -1,0 +1,279 @@
+#include "search/threads.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "board/hooks.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval/pawns.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/search_state.h"
+
+constinit thread_local int search_thread_index = 0;
+
+namespace {
+
+// What a helper copies from the main thread before it searches: the root as
+// the driver set it up, with the game's keys, and the search's limits.
+struct Root {
+    Position position;
+    int record = 0; // the root's record on the ply stack
+    PlyState records[CLEARED_PLY_RECORDS];
+    uint64_t keys[KEY_HISTORY_SIZE];
+    int key_top = 0;
+    SearchLimits limits;
+    PrefetchTargets targets;
+    bool new_game = false;
+};
+
+enum class Job { Search, Clear };
+
+struct Helper {
+    int index = 0;
+    uint64_t seen = 0; // the last job it took
+    ThreadCaches caches;
+    std::atomic<uint64_t> nodes{0};
+    HelperResult result; // guarded by the pool's mutex
+};
+
+// The pool lives as long as the process: its threads wait on it to the end.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake; // a new job
+    std::condition_variable idle; // the last helper finished the job
+    uint64_t job_number = 0;
+    Job job = Job::Search;
+    int job_helpers = 0; // helpers 1..job_helpers take the job
+    int busy = 0;        // of these, still at it
+    unsigned char* clear_block = nullptr;
+    size_t clear_bytes = 0;
+    Root root;
+    Helper* helpers[MAX_SEARCH_THREADS] = {};
+    int started = 0; // helpers running, ready or at a job
+    int threads = 1; // the Threads option
+    std::atomic<bool> stop{false};
+};
+
+Pool& pool() {
+    static Pool* p = new Pool;
+    return *p;
+}
+
+// This helper's share of the block to clear: one of threads equal parts.
+void clear_share(unsigned char* block, size_t bytes, int part, int parts) {
+    const size_t begin = bytes / size_t(parts) * size_t(part);
+    const size_t end = part + 1 == parts ? bytes : bytes / size_t(parts) * size_t(part + 1);
+    std::memset(block + begin, 0, end - begin);
+}
+
+thread_local Helper* this_helper = nullptr;
+
+void publish_nodes() {
+    this_helper->nodes.store(total_nodes(), std::memory_order_relaxed);
+}
+
+// The helper's clock check: it counts its nodes for the main thread, offers
+// each finished iteration, and ends its search when the main thread ends its own.
+void helper_check(int finished_depth) {
+    publish_nodes();
+    if (finished_depth > 0 && search_state.best_move != 0) {
+        std::lock_guard<std::mutex> lock(pool().mutex);
+        this_helper->result = {search_state.best_move, search_state.best_score,
+                               search_state.depth_reached};
+    }
+    if (pool().stop.load(std::memory_order_relaxed)) stop_search();
+}
+
+void quiet_depth_line(int) {}
+void quiet_currmove_line(Move, int) {}
+void quiet_pv_line(int64_t, Score, Score, Score) {}
+void quiet_bestmove_line() {}
+void quiet_multipv_line(int, Move, Score) {}
+
+// A new game: the helper's own tables start afresh, as the main thread's do.
+void clear_thread_tables() {
+    clear_eval_cache();
+    clear_gain_table();
+    reset_history_table();
+    init_pawn_hash();
+}
+
+void take_root(const Root& root) {
+    position = root.position;
+    std::memcpy(ply_stack, root.records, sizeof root.records);
+    position.ply_state = &ply_stack[root.record];
+    key_history_top = root.key_top;
+    std::memcpy(key_history, root.keys, sizeof(uint64_t) * size_t(root.key_top + 1));
+    limits = root.limits;
+    adopt_shared_targets(root.targets);
+    if (root.new_game) clear_thread_tables();
+}
+
+void run_job(Helper& h) {
+    Pool& p = pool();
+    if (p.job == Job::Clear) {
+        clear_share(p.clear_block, p.clear_bytes, h.index, p.job_helpers + 1);
+        return;
+    }
+    take_root(p.root);
+    helper_search_go();
+    publish_nodes();
+}
+
+void helper_main(void* argument) {
+    Helper& h = *static_cast<Helper*>(argument);
+    this_helper = &h;
+    search_thread_index = h.index;
+    search_report = {helper_check,        quiet_depth_line, quiet_currmove_line, quiet_pv_line,
+                     quiet_bestmove_line, nullptr,          quiet_multipv_line};
+    input_poll = helper_check;
+    use_thread_caches(h.caches);
+    reset_history_table();
+    Pool& p = pool();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(p.mutex);
+            p.wake.wait(lock, [&] { return p.job_number != h.seen && h.index <= p.job_helpers; });
+            h.seen = p.job_number;
+        }
+        run_job(h);
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (--p.busy == 0) p.idle.notify_all();
+    }
+}
+
+// Starts the helpers up to the option's count; fewer when the system gives
+// no more threads.
+void start_missing_helpers() {
+    Pool& p = pool();
+    while (p.started < p.threads - 1) {
+        auto* h = new Helper;
+        h->index = p.started + 1;
+        if (!allocate_thread_caches(h->caches)) {
+            delete h;
+            p.threads = p.started + 1;
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            h->seen = p.job_number;
+        }
+        p.helpers[h->index] = h;
+        if (!start_thread(helper_main, h)) {
+            p.helpers[h->index] = nullptr;
+            free_thread_caches(h->caches);
+            delete h;
+            p.threads = p.started + 1;
+            return;
+        }
+        ++p.started;
+    }
+}
+
+// Hands the job to helpers 1..threads-1 (the pool's mutex is held by the caller).
+void post_job(Job job, int helpers) {
+    Pool& p = pool();
+    p.job = job;
+    p.job_helpers = helpers;
+    p.busy = helpers;
+    ++p.job_number;
+    p.wake.notify_all();
+}
+
+} // namespace
+
+void set_search_threads(int threads) {
+    Pool& p = pool();
+    p.threads = threads < 1 ? 1 : threads > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : threads;
+    start_missing_helpers();
+}
+
+int search_threads() { return pool().threads; }
+
+void start_helpers(bool new_game) {
+    Pool& p = pool();
+    if (p.threads == 1) return;
+    Root& root = p.root;
+    root.position = position;
+    root.record = int(position.ply_state - ply_stack);
+    std::memcpy(root.records, ply_stack, sizeof root.records);
+    root.key_top = key_history_top;
+    std::memcpy(root.keys, key_history, sizeof(uint64_t) * size_t(key_history_top + 1));
+    root.limits = limits;
+    // Only the main thread counts nodes against the node limit.
+    root.limits.node_limit = 0;
+    root.targets = prefetch_targets;
+    root.new_game = new_game;
+    p.stop.store(false, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (int i = 1; i < p.threads; ++i) {
+        p.helpers[i]->nodes.store(0, std::memory_order_relaxed);
+        p.helpers[i]->result = {};
+    }
+    post_job(Job::Search, p.threads - 1);
+}
+
+void stop_helpers() { pool().stop.store(true, std::memory_order_relaxed); }
+
+void wait_for_helpers() {
+    Pool& p = pool();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.idle.wait(lock, [&] { return p.busy == 0; });
+}
+
+uint64_t search_nodes() {
+    const Pool& p = pool();
+    uint64_t nodes = total_nodes();
+    for (int i = 1; i < p.threads; ++i)
+        nodes += p.helpers[i]->nodes.load(std::memory_order_relaxed);
+    return nodes;
+}
+
+bool deepest_helper_result(HelperResult& result) {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    bool found = false;
+    for (int i = 1; i < p.threads; ++i) {
+        const HelperResult& r = p.helpers[i]->result;
+        if (r.best_move != 0 && (!found || r.depth > result.depth)) {
+            result = r;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Helper k leaves out the iterations of every other run of c, where c grows
+// with k (1, 2, 2, 3, 3, 3, 3, 4 ...) and the runs start k plies apart, so that
+// the helpers spread over the next few depths. The first iteration is never
+// left out: it gives every thread a move.
+bool skips_iteration(int depth) {
+    if (search_thread_index == 0 || depth <= ONE_PLY) return false;
+    int run = 1;
+    while (run < 4 && (search_thread_index >> run) != 0)
+        ++run;
+    return ((depth / ONE_PLY + search_thread_index) / run) % 2 != 0;
+}
+
+void clear_in_parallel(void* block, size_t bytes) {
+    Pool& p = pool();
+    // Small blocks are not worth waking the helpers for.
+    constexpr size_t SHARED_CLEAR_MIN_BYTES = size_t(64) << 20;
+    if (p.threads == 1 || bytes < SHARED_CLEAR_MIN_BYTES) {
+        std::memset(block, 0, bytes);
+        return;
+    }
+    const int helpers = p.threads - 1;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.clear_block = static_cast<unsigned char*>(block);
+        p.clear_bytes = bytes;
+        post_job(Job::Clear, helpers);
+    }
+    clear_share(static_cast<unsigned char*>(block), bytes, 0, helpers + 1);
+    wait_for_helpers();
+}
