@@ -72,9 +72,7 @@ void clear_share(unsigned char* block, size_t bytes, int part, int parts) {
 
 thread_local Helper* this_helper = nullptr;
 
-void publish_nodes() {
-    this_helper->nodes.store(total_nodes(), std::memory_order_relaxed);
-}
+void publish_nodes() { this_helper->nodes.store(total_nodes(), std::memory_order_relaxed); }
 
 // The helper's clock check: it counts its nodes for the main thread, offers
 // each finished iteration, and ends its search when the main thread ends its own.

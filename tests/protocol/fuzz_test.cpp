@@ -123,8 +123,8 @@ class Generator {
 
     std::string setoption() {
         static const char* const names[] = {
-            "Hash", "Ponder",     "Move on Ponderhit", "hash",          "Foo",
-            "",     "Hash value", "MultiPV",           "Move Overhead", "Clear Hash"};
+            "Hash",       "Ponder",  "Move on Ponderhit", "hash",       "Foo",    "",
+            "Hash value", "MultiPV", "Move Overhead",     "Clear Hash", "Threads"};
         static const char* const values[] = {"true",  "false",  "yes",       "0", "1",
                                              "Never", "Always", "Sometimes", "4", "16",
                                              "3",     "16385",  "TRUE",      ""};
