@@ -113,6 +113,7 @@ void store_bound(uint64_t key, uint32_t move, int depth, Score value) {
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     for (int i = 0; i < TT_BUCKET; ++i) {
+        if (tt_slot_lock(bucket[i]) != lock) continue;
         const TransEntry e = tt_load(bucket[i]);
         const uint8_t bound_depth = Lower ? e.lower_depth : e.upper_depth;
         const bool admitted = Tagged ? bound_depth == 0 || (e.flags & tag) : !(e.flags & TT_EXACT);

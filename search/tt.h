@@ -4,6 +4,7 @@
 // is read back.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -160,6 +161,12 @@ inline uint16_t entry_check(const TransEntry& e) {
 }
 
 inline TransEntry tt_load(const TransEntry& slot) { return table_load(slot); }
+// The lock alone, from the entry's first word: most entries of a bucket
+// belong to other keys, and their other words need not be read.
+inline uint32_t tt_slot_lock(const TransEntry& slot) {
+    static_assert(offsetof(TransEntry, lock) == 0 && std::endian::native == std::endian::little);
+    return uint32_t(__atomic_load_n(reinterpret_cast<const AliasedWord*>(&slot), __ATOMIC_RELAXED));
+}
 inline bool tt_intact(const TransEntry& e) { return !tt_shared || e.spare == entry_check(e); }
 inline void tt_save(TransEntry& slot, TransEntry e) {
     e.spare = tt_shared ? entry_check(e) : 0;
@@ -174,6 +181,7 @@ inline void tt_walk(uint64_t key, Visit&& visit) {
     const uint32_t lock = tt_lock(key);
     TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i) {
+        if (tt_slot_lock(bucket[i]) != lock) continue;
         TransEntry e = tt_load(bucket[i]);
         if (e.lock != lock || !tt_intact(e)) continue;
         const uint8_t age = e.age;
