@@ -4,7 +4,7 @@ static void no_poll(int) {}
 
 constinit thread_local InputPoll input_poll = no_poll;
 constinit thread_local uint64_t input_poll_mask = INPUT_POLL_MASK;
-constinit thread_local PrefetchTargets prefetch_targets;
+constinit thread_local PrefetchTargets prefetch_targets{};
 
 void adopt_shared_targets(const PrefetchTargets& main) {
     PrefetchTargets& t = prefetch_targets;

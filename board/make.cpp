@@ -32,7 +32,7 @@ namespace {
 // it does nothing either, so make and unmake still pair up and nothing is
 // written outside the two arrays, whatever the caller does. One record is
 // kept spare above the current one: the search uses it as its move slot.
-constinit thread_local int refused_makes;
+constinit thread_local int refused_makes{};
 
 inline bool stack_full() {
     return (position.ply_state >= ply_stack + (PLY_STACK_SIZE - 2)) |

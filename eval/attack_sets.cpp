@@ -7,7 +7,7 @@
 #include "board/side.h"
 #include "eval/pawn_spans.h"
 
-constinit thread_local uint8_t pinner_square[2][64];
+constinit thread_local uint8_t pinner_square[2][64]{};
 
 namespace {
 

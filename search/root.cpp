@@ -22,7 +22,7 @@
 #include "search/search_state.h"
 #include "search/threads.h"
 
-constinit thread_local ScoredMove root_moves[ROOT_MOVES_CAPACITY];
+constinit thread_local ScoredMove root_moves[ROOT_MOVES_CAPACITY]{};
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr Score SCORE_DROP_MARGIN = 25;
 
 // The generator writes more entries than there are legal moves; it gets a
 // list of its own and the legal ones are copied into root_moves.
-constinit thread_local MoveList generated;
+constinit thread_local MoveList generated{};
 
 // Root piece values for ordering captures: pawn 1, minor 3, rook 5, queen 9.
 constexpr int root_piece_value[16] = {0, 1, 3, 0, 3, 3, 5, 9, 0, 1, 3, 0, 3, 3, 5, 9};
