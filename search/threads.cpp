@@ -201,9 +201,9 @@ void start_helpers(bool new_game) {
     std::memcpy(root.records, ply_stack, sizeof root.records);
     root.key_top = key_history_top;
     std::memcpy(root.keys, key_history, sizeof(uint64_t) * size_t(key_history_top + 1));
+    // Under a node limit the helpers count their nodes as often as the main
+    // thread looks at them; only the main thread stops on it.
     root.limits = limits;
-    // Only the main thread counts nodes against the node limit.
-    root.limits.node_limit = 0;
     root.targets = prefetch_targets;
     root.new_game = new_game;
     p.stop.store(false, std::memory_order_relaxed);
