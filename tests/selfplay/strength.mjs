@@ -229,7 +229,7 @@ class StrengthMatch {
     this.labels = { a: side('A', opts.a, opts.aOptions), b: side('B', opts.b, opts.bOptions) };
     this.next = 0; // the next game to hand to a slot
     this.done = 0;
-    this.pairs = new Map(); // opening index -> A's scores in its finished games
+    this.pairs = new Map(); // pair number (the two games of an opening) -> A's scores
     this.tally = { win: 0, draw: 0, loss: 0 };
     this.timeLosses = { a: 0, b: 0 };
     this.faults = [];
