@@ -107,6 +107,23 @@ selfplay-on:
 	    --margin 0 --fail-on-time-loss; \
 	done
 
+# The Elo difference of two settings of the release quendrel64 (not part of
+# make test; about 40 minutes): STRENGTH_GAMES games at STRENGTH_TC, A with
+# STRENGTH_A against B with STRENGTH_B, every opening of
+# tests/selfplay/openings.txt with both colours; on 12 cores or more two
+# games at once, each engine on cores of its own (STRENGTH_SLOTS).
+.PHONY: strength
+STRENGTH_GAMES ?= 200
+STRENGTH_TC ?= 10+0.1
+STRENGTH_A ?= Threads=4
+STRENGTH_B ?= Threads=1
+STRENGTH_SLOTS ?= $(shell [ "$$(nproc)" -ge 12 ] && echo --slot 0-3:4 --slot 5-8:9)
+strength: release
+	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	node tests/selfplay/strength.mjs --a $(RELEASE_BUILD)/quendrel64 --b $(RELEASE_BUILD)/quendrel64 \
+		--a-option "$(STRENGTH_A)" --b-option "$(STRENGTH_B)" --games $(STRENGTH_GAMES) \
+		--tc $(STRENGTH_TC) $(STRENGTH_SLOTS)
+
 # A short run of every coverage-guided fuzzer (clang and libFuzzer), both
 # variants, from the seeds in tests/fuzz/corpus; what they learn stays in
 # $(FUZZ_BUILD)/corpus, and an input that fails is written to $(FUZZ_BUILD)/.

@@ -17,6 +17,32 @@ export class RefereeFault extends Error {
   }
 }
 
+// "BASE+INC" in seconds, or "MOVES/BASE[+INC]" for a control that repeats
+// every MOVES moves; the clock in ms as Game takes it.
+export function parseTimeControl(text) {
+  const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(text);
+  if (!m || (!m[1] && m[3] === undefined)) {
+    throw new Error(`--tc wants BASE+INC or MOVES/BASE[+INC] in seconds, got ${text}`);
+  }
+  return {
+    base: Math.round(m[2] * 1000),
+    inc: Math.round((m[3] ?? 0) * 1000),
+    moves: m[1] ? Number(m[1]) : 0,
+  };
+}
+
+const MATE_CP = 100000; // a mate score, as centipawns beyond any evaluation
+
+// The score of an info line in centipawns from the mover's view (a mate in N
+// as MATE_CP - N, mated in N as its negative), or null when it has none.
+export function scoreOf(text) {
+  const m = /^info\b.*?\bscore (cp|mate) (-?\d+)/.exec(text);
+  if (!m) return null;
+  const n = Number(m[2]);
+  if (m[1] === 'cp') return n;
+  return n > 0 ? MATE_CP - n : -MATE_CP - n;
+}
+
 const legalLan = (chess) => new Set(chess.moves({ verbose: true }).map((m) => m.lan));
 
 function playLan(chess, lan) {
@@ -71,12 +97,17 @@ const isBestmove = (l) => l.startsWith('bestmove');
 export class Game {
   // white, black: UciEngine; opening: moves in coordinate text; tc: { base, inc, moves }
   // in ms (moves 0: the whole game, else the moves of each repeating period);
-  // margin: ms a move may overrun its clock without losing
-  constructor({ white, black, opening, tc, margin, maxPlies, ponderRate, ponderOn, random, stats }) {
+  // margin: ms a move may overrun its clock without losing; adjudicate
+  // (optional): (scores) => an end or null, asked before every move
+  constructor(setup) {
+    const { white, black, opening, tc, margin, maxPlies, ponderRate, ponderOn } = setup;
+    const { random, stats, adjudicate } = setup;
     Object.assign(this, { opening, tc, margin, maxPlies, ponderRate, ponderOn, random, stats });
+    this.adjudicate = adjudicate ?? (() => null);
     this.engines = { w: white, b: black };
     this.chess = new Chess();
     this.moves = [];
+    this.scores = []; // per ply, the mover's last reported score from White's view, or null
     this.clock = { w: tc.base, b: tc.base };
     this.made = { w: 0, b: 0 }; // moves each engine has made
     this.pondering = { w: null, b: null }; // { move } the engine thinks on
@@ -101,6 +132,7 @@ export class Game {
       if (!legalLan(this.chess).has(lan)) throw new Error(`opening move ${lan} is illegal`);
       playLan(this.chess, lan);
       this.moves.push(lan);
+      this.scores.push(null);
     }
     for (const engine of Object.values(this.engines)) {
       engine.send('ucinewgame');
@@ -113,6 +145,7 @@ export class Game {
         if (!end && this.moves.length >= this.maxPlies) {
           end = { result: '1/2-1/2', reason: 'ply limit' };
         }
+        end ??= this.adjudicate(this.scores);
         end ??= await this.playOneMove();
       }
     } catch (err) {
@@ -132,9 +165,15 @@ export class Game {
   async playOneMove() {
     const side = this.chess.turn();
     const engine = this.engines[side];
-    const seen = refuseErrors(engine, this.chess);
+    const refuse = refuseErrors(engine, this.chess);
+    let score = null;
+    const seen = (text) => {
+      refuse(text);
+      score = scoreOf(text) ?? score;
+    };
     let answer = await this.ponderOutcome(side, seen);
     if (!answer) {
+      score = null; // the stopped search's lines are not this move's
       engine.send(this.positionCommand());
       const started = engine.send(`go ${this.goClocks(side)}`);
       const line = await engine.waitFor(
@@ -160,6 +199,7 @@ export class Game {
     if (this.tc.moves > 0 && this.made[side] % this.tc.moves === 0) this.clock[side] += this.tc.base;
     playLan(this.chess, move);
     this.moves.push(move);
+    this.scores.push(score !== null && side === 'b' ? -score : score);
     if (ponder !== undefined) this.maybePonder(side, move, ponder);
     return null;
   }

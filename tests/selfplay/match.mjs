@@ -12,7 +12,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { UciEngine, EngineFault } from './uci_engine.mjs';
-import { Game, RefereeFault } from './game.mjs';
+import { Game, RefereeFault, parseTimeControl } from './game.mjs';
 
 const USAGE = `usage: node match.mjs [options]
   --games N            games to play (20)
@@ -85,15 +85,7 @@ function parseArgs(argv) {
     }
     opts[known[0]] = known[1](argv[++i]);
   }
-  const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(opts.tc);
-  if (!m || (!m[1] && m[3] === undefined)) {
-    throw new Error(`--tc wants BASE+INC or MOVES/BASE[+INC] in seconds, got ${opts.tc}`);
-  }
-  opts.clock = {
-    base: Math.round(m[2] * 1000),
-    inc: Math.round((m[3] ?? 0) * 1000),
-    moves: m[1] ? Number(m[1]) : 0,
-  };
+  opts.clock = parseTimeControl(opts.tc);
   if (!(opts.margin >= 0)) throw new Error('--margin wants a number of ms, 0 or more');
   if (!(opts.games >= 1)) throw new Error('--games wants a positive number');
   return opts;

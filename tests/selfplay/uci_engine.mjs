@@ -17,8 +17,11 @@ export class EngineFault extends Error {
 const TRAFFIC_KEPT = 40;
 
 export class UciEngine {
-  constructor(path, label, log) {
+  // command: words run before the program, as ['taskset', '-c', '0-3'] to
+  // keep it on its own cores (the program takes the place of that process)
+  constructor(path, label, log, command = []) {
     this.path = path;
+    this.command = command;
     this.label = label;
     this.log = log; // optional (text) => void for the full traffic
     this.queue = []; // { text, t } not yet consumed
@@ -29,7 +32,8 @@ export class UciEngine {
   }
 
   start() {
-    this.proc = spawn(this.path, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const [program, ...args] = [...this.command, this.path];
+    this.proc = spawn(program, args, { stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc.on('error', (err) => this.onExit(`could not run: ${err.message}`));
     this.proc.on('exit', (code, signal) =>
       this.onExit(signal ? `killed by ${signal}` : `exit status ${code}`),
