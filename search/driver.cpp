@@ -165,12 +165,18 @@ void report_pv_lines() {
         search_report.multipv_line(k + 1, Move(root_moves[k] & MOVE_MASK), root_move_score(k));
 }
 
+// With helpers every thread polls at least every THREADED_POLL_MASK + 1 White
+// moves: a thread of several runs slower, and stop is still answered in a few
+// milliseconds.
+constexpr uint64_t THREADED_POLL_MASK = 1023;
+
 // How often White's make polls: under a node limit often enough that the
 // search stops within a thousandth of it or so (in endings White makes as
 // few as a third of the nodes, and a poll every interval White moves may
 // come only every three intervals of all nodes).
+
 uint64_t poll_mask_for(uint64_t node_limit) {
-    if (node_limit == 0) return INPUT_POLL_MASK;
+    if (node_limit == 0) return search_threads() > 1 ? THREADED_POLL_MASK : INPUT_POLL_MASK;
     uint64_t interval = 4;
     while (interval * 2 <= node_limit / 1024 && interval * 2 <= INPUT_POLL_MASK + 1)
         interval *= 2;
