@@ -237,7 +237,9 @@ bool deepest_helper_result(HelperResult& result) {
     bool found = false;
     for (int i = 1; i < p.threads; ++i) {
         const HelperResult& r = p.helpers[i]->result;
-        if (r.best_move != 0 && (!found || r.depth > result.depth)) {
+        const bool better = !found || r.depth > result.depth ||
+                            (r.depth == result.depth && r.best_score > result.best_score);
+        if (r.best_move != 0 && better) {
             result = r;
             found = true;
         }

@@ -39,7 +39,8 @@ struct HelperResult {
     Score best_score = 0;
     int depth = 0; // half-plies
 };
-// The deepest result any helper finished in this search, if any did.
+// The deepest result any helper finished in this search (of equal depths the
+// best scored), if any did.
 bool deepest_helper_result(HelperResult& result);
 
 // Whether a helper leaves out the iteration at depth (half-plies).
