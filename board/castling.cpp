@@ -70,6 +70,18 @@ void set_standard_castling() {
     add_castling_right(Black, E8, A8);
 }
 
+bool castling_is_standard(uint8_t rights) {
+    static constexpr Square kings[4] = {E1, E1, E8, E8}, rooks[4] = {H1, A1, H8, A8};
+    for (int index = 0; index < 4; ++index) {
+        const CastlingPath& p = castling_paths[index];
+        const bool names_rook = p.king_from != p.rook_from;
+        if ((rights & (1u << index)) && names_rook &&
+            (p.king_from != kings[index] || p.rook_from != rooks[index]))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 // The tables hold the standard set-up from the start, before any position is read.
 const bool standard_at_start = (set_standard_castling(), true);

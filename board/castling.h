@@ -47,3 +47,6 @@ void clear_castling();
 // rook_square: short when the rook stands on the h-file side of the king.
 // Both squares are on c's back rank, the rook's file not the king's.
 void add_castling_right(Colour c, Square king_square, Square rook_square);
+// Whether every one of the rights that names a rook names the standard
+// king and corner rook.
+bool castling_is_standard(uint8_t rights);

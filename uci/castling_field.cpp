@@ -46,7 +46,8 @@ NamedRight name_right(Colour c, char letter, Square king) {
     const Square square = square_at(file, back_rank(c));
     // Without a king on the back rank the wing is a guess; the right fails anyway.
     const bool short_side = king < 0 ? file >= 4 : file > file_of(king);
-    const bool named = king >= 0 && file != file_of(king) && position.piece_on[square] == rook_of(c);
+    const bool named =
+        king >= 0 && file != file_of(king) && position.piece_on[square] == rook_of(c);
     return {2 * c + (short_side ? 0 : 1), named ? square : NO_ROOK};
 }
 
@@ -63,7 +64,8 @@ uint8_t parse_castling_960(std::string_view field) {
         const NamedRight right = name_right(colour, letter, kings[colour]);
         const uint8_t bit = uint8_t(1u << right.index);
         // A right named twice must name the same rook both times.
-        rooks[right.index] = (rights & bit) && rooks[right.index] != right.rook ? NO_ROOK : right.rook;
+        rooks[right.index] =
+            (rights & bit) && rooks[right.index] != right.rook ? NO_ROOK : right.rook;
         rights |= bit;
     }
     clear_castling();
