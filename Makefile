@@ -39,7 +39,8 @@ test-sanitize:
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # Speed, for each release build: the search bench (its node total is the
-# build's signature), the deep perft counts and the evaluation speed. A few
+# build's signature), the deep perft counts (standard and Chess960) and the
+# evaluation speed. A few
 # minutes; stops at the first failure.
 bench: release
 	@set -e; for bits in 64 32; do \
@@ -47,6 +48,8 @@ bench: release
 	  echo "== quendrel$$bits: bench 11"; \
 	    tests/bench/check_bench.sh $$tool tests/bench/bench$$bits-depth11.txt 11; \
 	  echo "== quendrel$$bits: perft-suite"; $$tool perft-suite; \
+	  echo "== quendrel$$bits: Chess960 perft-suite"; \
+	    grep -v '^#' tests/perft/chess960.txt | tr '\n' '\0' | xargs -0 $$tool perft-suite; \
 	  echo "== quendrel$$bits: evalspeed"; $$tool evalspeed; \
 	done
 
