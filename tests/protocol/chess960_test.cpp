@@ -44,8 +44,7 @@ const CastlingText castling_texts[] = {
      "g1h1"},
     {"swap read, then Black castles long from b8", true, SWAP + " moves f1g1 b8a8",
      "go depth 2 searchmoves g1h1", "g1h1"},
-    {"Black's castling written", true, SWAP + " moves d1e2", "go depth 2 searchmoves b8a8",
-     "b8a8"},
+    {"Black's castling written", true, SWAP + " moves d1e2", "go depth 2 searchmoves b8a8", "b8a8"},
 };
 
 TEST(Chess960, CastlingTextBothWays) {
@@ -61,11 +60,11 @@ TEST(Chess960, CastlingTextBothWays) {
 
 TEST(Chess960, RightsThatNameNoRookAreReported) {
     const char* const fens[] = {
-        "4k3/8/8/8/8/8/8/4K2R w HA - 0 1",   // no rook on a1
-        "4k3/8/8/8/8/8/8/R3K3 w K - 0 1",    // no rook beyond the king
-        "4k3/8/8/8/8/8/4K3/R6R w HA - 0 1",  // the king off its back rank
-        "1k6/8/8/8/8/8/8/4K1RR w HG - 0 1",  // two rooks for one right
-        "r3k3/8/8/8/8/8/8/4K3 w h - 0 1",    // a Black right without a rook
+        "4k3/8/8/8/8/8/8/4K2R w HA - 0 1",  // no rook on a1
+        "4k3/8/8/8/8/8/8/R3K3 w K - 0 1",   // no rook beyond the king
+        "4k3/8/8/8/8/8/4K3/R6R w HA - 0 1", // the king off its back rank
+        "1k6/8/8/8/8/8/8/4K1RR w HG - 0 1", // two rooks for one right
+        "r3k3/8/8/8/8/8/8/4K3 w h - 0 1",   // a Black right without a rook
     };
     for (const char* fen : fens) {
         UciEngine engine;
