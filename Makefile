@@ -67,6 +67,7 @@ soak: release
 	    ./$(RELEASE_BUILD)/protocol_tests --gtest_brief=1 --gtest_filter='Fuzz*'; \
 	done
 	$(MAKE) --no-print-directory selfplay-on SELFPLAY_BUILD=$(RELEASE_BUILD)
+	$(MAKE) --no-print-directory selfplay960-on SELFPLAY_BUILD=$(RELEASE_BUILD)
 
 # Every reference file that a deliberate change of play moves, rewritten
 # from the programs of $(BUILD); then the unit tests, listing the cases that
@@ -109,6 +110,28 @@ selfplay-on:
 	  node tests/selfplay/match.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY_SHORT_GAMES) --tc $$tc \
 	    --margin 0 --fail-on-time-loss; \
 	done
+
+# Chess960 games refereed by chessops (the first run installs the pinned
+# chessops from the npm registry): quendrel64 against quendrel32 and each
+# against itself, then both against the reference program with
+# UCI_Chess960 on and its strength turned down. A share start from a double
+# Chess960 set-up. Any illegal move, diagnostic or dead engine fails.
+.PHONY: selfplay960 selfplay960-on
+SELFPLAY960_GAMES ?= 100
+SELFPLAY960_TC ?= 1+0.02
+SELFPLAY960_PEER ?= /usr/games/stockfish
+SELFPLAY960_PEER_GAMES ?= 40
+selfplay960: all
+	$(MAKE) --no-print-directory selfplay960-on SELFPLAY_BUILD=$(BUILD)
+
+selfplay960-on:
+	@tools/ensure-packages.sh selfplay
+	cd tests/selfplay960 && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	node tests/selfplay960/match960.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY960_GAMES) \
+		--tc $(SELFPLAY960_TC)
+	node tests/selfplay960/match960.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY960_PEER_GAMES) \
+		--tc $(SELFPLAY960_TC) --peer $(SELFPLAY960_PEER) --peer-option "Skill Level=3" \
+		--peer-option "Hash=16" --seed 7
 
 # A short run of every coverage-guided fuzzer (clang and libFuzzer), both
 # variants, from the seeds in tests/fuzz/corpus; what they learn stays in
