@@ -39,7 +39,8 @@ test-sanitize:
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # Speed, for each release build: the search bench (its node total is the
-# build's signature), the deep perft counts and the evaluation speed. A few
+# build's signature), the deep perft counts (standard and Chess960) and the
+# evaluation speed. A few
 # minutes; stops at the first failure.
 bench: release
 	@set -e; for bits in 64 32; do \
@@ -47,6 +48,8 @@ bench: release
 	  echo "== quendrel$$bits: bench 11"; \
 	    tests/bench/check_bench.sh $$tool tests/bench/bench$$bits-depth11.txt 11; \
 	  echo "== quendrel$$bits: perft-suite"; $$tool perft-suite; \
+	  echo "== quendrel$$bits: Chess960 perft-suite"; \
+	    grep -v '^#' tests/perft/chess960.txt | tr '\n' '\0' | xargs -0 $$tool perft-suite; \
 	  echo "== quendrel$$bits: evalspeed"; $$tool evalspeed; \
 	done
 
@@ -64,6 +67,7 @@ soak: release
 	    ./$(RELEASE_BUILD)/protocol_tests --gtest_brief=1 --gtest_filter='Fuzz*'; \
 	done
 	$(MAKE) --no-print-directory selfplay-on SELFPLAY_BUILD=$(RELEASE_BUILD)
+	$(MAKE) --no-print-directory selfplay960-on SELFPLAY_BUILD=$(RELEASE_BUILD)
 
 # Every reference file that a deliberate change of play moves, rewritten
 # from the programs of $(BUILD); then the unit tests, listing the cases that
@@ -123,6 +127,28 @@ strength: release
 	node tests/selfplay/strength.mjs --a $(RELEASE_BUILD)/quendrel64 --b $(RELEASE_BUILD)/quendrel64 \
 		--a-option "$(STRENGTH_A)" --b-option "$(STRENGTH_B)" --games $(STRENGTH_GAMES) \
 		--tc $(STRENGTH_TC) $(STRENGTH_SLOTS)
+
+# Chess960 games refereed by chessops (the first run installs the pinned
+# chessops from the npm registry): quendrel64 against quendrel32 and each
+# against itself, then both against the reference program with
+# UCI_Chess960 on and its strength turned down. A share start from a double
+# Chess960 set-up. Any illegal move, diagnostic or dead engine fails.
+.PHONY: selfplay960 selfplay960-on
+SELFPLAY960_GAMES ?= 100
+SELFPLAY960_TC ?= 1+0.02
+SELFPLAY960_PEER ?= /usr/games/stockfish
+SELFPLAY960_PEER_GAMES ?= 40
+selfplay960: all
+	$(MAKE) --no-print-directory selfplay960-on SELFPLAY_BUILD=$(BUILD)
+
+selfplay960-on:
+	@tools/ensure-packages.sh selfplay
+	cd tests/selfplay960 && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	node tests/selfplay960/match960.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY960_GAMES) \
+		--tc $(SELFPLAY960_TC)
+	node tests/selfplay960/match960.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY960_PEER_GAMES) \
+		--tc $(SELFPLAY960_TC) --peer $(SELFPLAY960_PEER) --peer-option "Skill Level=3" \
+		--peer-option "Hash=16" --seed 7
 
 # A short run of every coverage-guided fuzzer (clang and libFuzzer), both
 # variants, from the seeds in tests/fuzz/corpus; what they learn stays in

@@ -7,23 +7,11 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/hooks.h"
 #include "board/keys.h"
 #include "board/position.h"
 #include "board/side.h"
-
-// A move from or to a square keeps only these castling rights: the king's
-// square clears both rights of its side, a rook's corner the right on its wing.
-const uint8_t castle_mask[64] = {
-    13, 15, 15, 15, 12, 15, 15, 14, // a1 .. h1
-    15, 15, 15, 15, 15, 15, 15, 15, //
-    15, 15, 15, 15, 15, 15, 15, 15, //
-    15, 15, 15, 15, 15, 15, 15, 15, //
-    15, 15, 15, 15, 15, 15, 15, 15, //
-    15, 15, 15, 15, 15, 15, 15, 15, //
-    15, 15, 15, 15, 15, 15, 15, 15, //
-    7,  15, 15, 15, 3,  15, 15, 11, // a8 .. h8
-};
 
 namespace {
 
@@ -74,30 +62,51 @@ inline void prefetch_new_position(const PlyState& next, bool material_changed) {
         prefetch(t.material_table + signature * t.material_entry_size);
 }
 
-// The rook's hop of a castling move, given the king's destination (g1 or c1
-// from the mover's side). Its own toggle undoes it.
+// Castling moves both pieces: king from -> to, rook per the right of the
+// wing. Either may already stand on its target, or the two may swap squares,
+// so the occupancies change by the XOR of all four squares, and the squares
+// are emptied before they are filled. The same toggles take it back.
 template <Colour Us>
-inline void toggle_castling_rook(Square king_to, Square& rook_from, Square& rook_to) {
+inline void toggle_castling_pieces(Square from, Square to, const CastlingPath& path) {
     using S = Side<Us>;
-    const bool short_side = king_to == S::relative(G1);
-    rook_from = short_side ? S::relative(H1) : S::relative(A1);
-    rook_to = short_side ? S::relative(F1) : S::relative(D1);
-    const Bitboard hop = bit(rook_from) | bit(rook_to);
-    position.bitboards[S::own_occupancy] ^= hop;
-    position.bitboards[S::rook] ^= hop;
-    toggle_occupied(rook_from);
-    toggle_occupied(rook_to);
+    const Bitboard king_hop = bit(from) ^ bit(to),
+                   rook_hop = bit(path.rook_from) ^ bit(path.rook_to);
+    position.bitboards[S::own_occupancy] ^= king_hop ^ rook_hop;
+    position.bitboards[S::king] ^= king_hop;
+    position.bitboards[S::rook] ^= rook_hop;
+    for (Bitboard changed = king_hop ^ rook_hop; changed;)
+        toggle_occupied(pop_lsb(changed));
 }
 
 template <Colour Us>
-inline void make_castling_rook(Square king_to, PlyState& next) {
+inline void make_castling(Square from, Square to, PlyState& next) {
     using S = Side<Us>;
-    Square rook_from, rook_to;
-    toggle_castling_rook<Us>(king_to, rook_from, rook_to);
-    next.pst_score += piece_square[S::rook][rook_to] - piece_square[S::rook][rook_from];
-    next.hash_key ^= piece_keys[S::rook][rook_from] ^ piece_keys[S::rook][rook_to];
-    position.piece_on[rook_to] = S::rook;
-    position.piece_on[rook_from] = EMPTY;
+    const CastlingPath& path = castling_path_to<Us>(to);
+    toggle_castling_pieces<Us>(from, to, path);
+    next.pst_score += piece_square[S::king][to] - piece_square[S::king][from] +
+                      piece_square[S::rook][path.rook_to] - piece_square[S::rook][path.rook_from];
+    const uint64_t king_key = piece_keys[S::king][from] ^ piece_keys[S::king][to];
+    next.hash_key ^= king_key ^ piece_keys[S::rook][path.rook_from] ^
+                     piece_keys[S::rook][path.rook_to] ^ side_key;
+    next.pawn_key ^= king_key;
+    next.captured = EMPTY;
+    next.reversible = 0;
+    position.piece_on[from] = position.piece_on[path.rook_from] = EMPTY;
+    position.piece_on[to] = S::king;
+    position.piece_on[path.rook_to] = S::rook;
+    position.king_square[Us] = uint8_t(to);
+    position.white_to_move ^= 1;
+}
+
+template <Colour Us>
+inline void unmake_castling(Square from, Square to) {
+    using S = Side<Us>;
+    const CastlingPath& path = castling_path_to<Us>(to);
+    toggle_castling_pieces<Us>(from, to, path);
+    position.piece_on[to] = position.piece_on[path.rook_to] = EMPTY;
+    position.piece_on[from] = S::king;
+    position.piece_on[path.rook_from] = S::rook;
+    position.king_square[Us] = uint8_t(from);
 }
 
 // The piece a promotion creates; a bishop takes the colour of its square.
@@ -203,6 +212,12 @@ void make(Move move) {
         next.hash_key ^= ep_keys[next.ep_square & 7];
         next.ep_square = 0;
     }
+    if (kind == MOVE_CASTLE) [[unlikely]] {
+        make_castling<Us>(from, to, next);
+        push_key(next);
+        prefetch_new_position(next, false);
+        return;
+    }
 
     // Lift the piece.
     position.piece_on[from] = EMPTY;
@@ -229,10 +244,6 @@ void make(Move move) {
         next.reversible = 0;
     } else {
         toggle_occupied(to);
-        if (kind == MOVE_CASTLE) {
-            next.reversible = 0;
-            make_castling_rook<Us>(to, next);
-        }
     }
 
     // Drop the piece.
@@ -265,6 +276,12 @@ void unmake(Move move) {
     const uint32_t kind = move_kind(move);
     const PlyState& cur = *position.ply_state;
     position.white_to_move ^= 1;
+    if (kind == MOVE_CASTLE) [[unlikely]] {
+        unmake_castling<Us>(from, to);
+        position.ply_state -= 1;
+        key_history_top -= 1;
+        return;
+    }
 
     PieceCode p = position.piece_on[to];
     if (is_promotion(kind)) {
@@ -286,12 +303,7 @@ void unmake(Move move) {
         position.bitboards[captured] |= bit(to);
     } else {
         toggle_occupied(to);
-        if (kind == MOVE_CASTLE) {
-            Square rook_from, rook_to;
-            toggle_castling_rook<Us>(to, rook_from, rook_to);
-            position.piece_on[rook_from] = S::rook;
-            position.piece_on[rook_to] = EMPTY;
-        } else if (kind == MOVE_EN_PASSANT) {
+        if (kind == MOVE_EN_PASSANT) {
             const Square victim = to ^ 8;
             position.piece_on[victim] = T::pawn;
             position.bitboards[T::own_occupancy] |= bit(victim);

@@ -41,6 +41,3 @@ void take_back_move(Move move);
 // record's material_flags permit it.
 void make_null_move();
 void undo_null_move();
-
-// Bit of castling rights kept when a piece leaves or enters the square.
-extern const uint8_t castle_mask[64];

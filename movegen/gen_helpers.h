@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/geometry.h"
 #include "board/side.h"
 #include "movegen/capture_order.h"
@@ -53,23 +54,32 @@ Square en_passant_square() {
     return e;
 }
 
+// An enemy rook or queen behind our castling rook on the back rank, which
+// the rook hides from the king's target until it leaves.
+template <Colour Us>
+bool rook_shields_target(const CastlingPath& path) {
+    using T = Side<~Us>;
+    const Bitboard behind = path.behind_rook & position.occupied;
+    if (!behind) return false;
+    const Square nearest = path.rook_from < path.king_to ? msb(behind) : lsb(behind);
+    return ((pieces(T::rook) | pieces(T::queen)) & bit(nearest)) != 0;
+}
+
 // Castling of side Us to the short (g1) or long (c1) side: the right, the
-// squares between king and rook empty, the squares the king crosses safe (on
-// the long side b1 may be attacked), and the king and the rook at home: the
-// rights of a position set up from outside may name pieces that are not
-// there, and castling then would conjure a rook onto the board.
+// squares both pieces pass empty but for the two of them, the squares the
+// king crosses safe (on the standard long side b1 may be attacked), no
+// slider waiting behind the rook, and the king and the rook where the right
+// says: the rights of a position set up from outside may name pieces that
+// are not there, and castling then would conjure a rook onto the board.
 template <Colour Us, bool Short>
 bool castling_allowed() {
     using S = Side<Us>;
-    PlyState& st = current();
-    const Bitboard between =
-        Short ? bit(S::relative(F1)) | bit(S::relative(G1))
-              : bit(S::relative(B1)) | bit(S::relative(C1)) | bit(S::relative(D1));
-    const Bitboard crossed = Short ? between : bit(S::relative(C1)) | bit(S::relative(D1));
+    const PlyState& st = current();
+    const CastlingPath& path = castling_path<Us, Short>();
     return (st.castling & (Short ? S::short_castle : S::long_castle)) &&
-           !(position.occupied & between) && !(st.attacks[~Us] & crossed) &&
-           position.piece_on[S::relative(E1)] == S::king &&
-           position.piece_on[S::relative(Short ? H1 : A1)] == S::rook;
+           !(position.occupied & path.must_be_empty) && !(st.attacks[~Us] & path.king_crosses) &&
+           position.piece_on[path.king_from] == S::king &&
+           position.piece_on[path.rook_from] == S::rook && !rook_shields_target<Us>(path);
 }
 
 // Non-promoting pushes of our pawns on ranks 2..6, by ascending destination

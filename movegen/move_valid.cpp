@@ -3,6 +3,7 @@
 // generator of this position.
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/side.h"
@@ -43,13 +44,15 @@ bool pawn_move_is_valid(Square from, Square to, uint32_t kind) {
            position.piece_on[from + S::forward] == EMPTY;
 }
 
-// Castling is the king's move from e1 to g1 or c1, under the generator's rules.
+// Castling is the king's move from the right's king square onto g1 or c1,
+// under the generator's rules.
 template <Colour Us>
 bool castling_is_valid(Square from, Square to) {
     using S = Side<Us>;
-    if (from != S::relative(E1)) return false;
-    if (to == S::relative(G1)) return castling_allowed<Us, true>();
-    if (to == S::relative(C1)) return castling_allowed<Us, false>();
+    if (to == S::relative(G1))
+        return from == castling_path<Us, true>().king_from && castling_allowed<Us, true>();
+    if (to == S::relative(C1))
+        return from == castling_path<Us, false>().king_from && castling_allowed<Us, false>();
     return false;
 }
 
@@ -65,11 +68,12 @@ bool move_is_valid(uint32_t move) {
     const PieceCode target = position.piece_on[to];
 
     if (!is_ours<Us>(piece)) return false;
+    // The castling king may land on its own rook's square, or stay where it is.
+    if (kind == MOVE_CASTLE) return piece == S::king && castling_is_valid<Us>(from, to);
     if (is_ours<Us>(target) || target == (S::king ^ BLACK_BIT)) return false;
 
     const PieceCode type = piece & 7;
     if (type == W_PAWN) return pawn_move_is_valid<Us>(from, to, kind);
-    if (kind == MOVE_CASTLE) return type == W_KING && castling_is_valid<Us>(from, to);
     if (kind != 0) return false; // en passant and promotions are pawn moves
 
     switch (type) {

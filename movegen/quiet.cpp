@@ -8,17 +8,18 @@ inline uint32_t history_score(PieceCode piece, Square to) {
     return uint32_t(history_table[piece][to]) << 16;
 }
 
+template <Colour Us, bool Short>
+ScoredMove* castling_move(ScoredMove* list) {
+    if (!castling_allowed<Us, Short>()) return list;
+    const CastlingPath& path = castling_path<Us, Short>();
+    return put(list, path.king_from, path.king_to, history_score(Side<Us>::king, path.king_to),
+               MOVE_CASTLE);
+}
+
 template <Colour Us>
 ScoredMove* castling_moves(ScoredMove* list) {
-    using S = Side<Us>;
-    const Square king = S::relative(E1);
-    if (castling_allowed<Us, true>())
-        list =
-            put(list, king, S::relative(G1), history_score(S::king, S::relative(G1)), MOVE_CASTLE);
-    if (castling_allowed<Us, false>())
-        list =
-            put(list, king, S::relative(C1), history_score(S::king, S::relative(C1)), MOVE_CASTLE);
-    return list;
+    list = castling_move<Us, true>(list);
+    return castling_move<Us, false>(list);
 }
 
 inline ScoredMove* put_quiet(ScoredMove* list, Square from, Square to, Bitboard checking) {

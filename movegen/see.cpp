@@ -94,6 +94,10 @@ bool see(Move move) {
     using S = Side<Us>;
     constexpr Colour Them = ~Us;
     using T = Side<Them>;
+    // Castling never lands on an attacked square, and its king may land on
+    // its own rook's square, which is no capture.
+    if (move_kind(move) == MOVE_CASTLE) [[unlikely]]
+        return true;
     const Square from = move_from(move), to = move_to(move);
     const Bitboard excluded = pinned_defenders<Us>(from, to);
     const int diff = see_value[position.piece_on[from]] - see_value[position.piece_on[to]];

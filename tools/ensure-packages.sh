@@ -9,6 +9,9 @@
 #   tools/ensure-packages.sh windows  what make windows and make test-windows
 #                                     need: the mingw-w64 cross compilers and
 #                                     wine for both word sizes
+#   tools/ensure-packages.sh selfplay what the self-play matches of make soak need:
+#                                     Node.js with npm (the referees) and the
+#                                     reference program of the Chess960 match
 #   tools/ensure-packages.sh --line SET
 #                                     prints the command that installs SET
 #
@@ -26,8 +29,13 @@ packages_of() {
         fi
         ;;
     windows) echo g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 ;;
+    selfplay)
+        echo nodejs stockfish
+        # Some Node.js builds bring their own npm; Debian's comes apart.
+        command -v npm >/dev/null 2>&1 || echo npm
+        ;;
     *)
-        echo "ensure-packages: no package set \"$1\" (test or windows)" >&2
+        echo "ensure-packages: no package set \"$1\" (test, windows or selfplay)" >&2
         exit 2
         ;;
     esac

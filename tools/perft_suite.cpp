@@ -86,7 +86,7 @@ int run_perft_suite(std::span<const std::string_view> cases) {
         const PerftCase& c = parsed[i];
         const int fen_length = int(c.fen.size());
         new_game(false);
-        parse_position("fen " + std::string(c.fen));
+        parse_position_any_castling("fen " + std::string(c.fen));
         if (!position_searchable) {
             print("position %zu cannot be searched fen %.*s", i + 1, fen_length, c.fen.data());
             ++failed;

@@ -34,7 +34,10 @@ namespace {
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s perft DEPTH [FEN] | divide DEPTH [FEN] | see MOVE [FEN] | eval [FEN] | "
-                 "bench [DEPTH] | perft-suite ['FEN;N1 N2 ...' ...] | evalspeed [REPEATS]\n",
+                 "bench [DEPTH] | perft-suite ['FEN;N1 N2 ...' ...] | evalspeed [REPEATS]\n"
+                 "A FEN may be a Chess960 one: its castling field K, Q, k, q names the outermost\n"
+                 "rook on that side of the king, a file letter (HAha, BGbg, ...) the rook on\n"
+                 "that file; divide then writes castling as the king taking its rook (e1h1).\n",
                  program);
     return 2;
 }
@@ -58,7 +61,7 @@ void set_position(int argc, char** argv, int first) {
         text += argv[i];
     }
     if (text.rfind("startpos", 0) != 0 && text.rfind("fen", 0) != 0) text.insert(0, "fen ");
-    parse_position(text);
+    parse_position_any_castling(text);
 }
 
 bool searchable() {

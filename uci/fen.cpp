@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/position.h"
 #include "board/side.h"
+#include "uci/castling_field.h"
+#include "uci/options.h"
 #include "uci/setup_position.h"
 #include "uci/text.h"
 
@@ -151,7 +154,13 @@ std::string_view parse_fen(std::string_view text) {
     clear_game_records();
     PlyState& state = current();
     parse_side_to_move(next_field(words));
-    state.castling = parse_castling(next_field(words));
+    const std::string_view castling = next_field(words);
+    if (chess960) {
+        state.castling = parse_castling_960(castling);
+    } else {
+        set_standard_castling();
+        state.castling = parse_castling(castling);
+    }
     state.ep_square = parse_en_passant(next_field(words));
     int64_t clock = parse_integer(next_field(words), 255);
     state.reversible = uint8_t(clock < 0 ? 0 : clock);

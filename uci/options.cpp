@@ -14,15 +14,16 @@ bool ponder_enabled = false;
 int ponderhit_policy = PONDERHIT_UNSET;
 int cpu_count = 0;
 int multipv = 1;
+bool chess960 = false;
 
 namespace {
 
 constexpr int HASH_MIN_MB = 4;
 constexpr int HASH_MAX_MB = 16384;
 
-void set_ponder(std::string_view value) {
-    if (value == "true" || value == "yes" || value == "1") ponder_enabled = true;
-    if (value == "false" || value == "no" || value == "0") ponder_enabled = false;
+void set_check(std::string_view value, bool& option) {
+    if (value == "true" || value == "yes" || value == "1") option = true;
+    if (value == "false" || value == "no" || value == "0") option = false;
 }
 
 void set_ponderhit_policy(std::string_view value) {
@@ -102,6 +103,7 @@ void handle_uci() {
     write_line("option name Clear Hash type button");
     write_line("option name Threads type spin default 1 min 1 max " +
                std::to_string(MAX_SEARCH_THREADS));
+    write_line("option name UCI_Chess960 type check default false");
     write_line("uciok");
 }
 
@@ -121,12 +123,13 @@ void handle_setoption(std::string_view line) {
     std::string_view name =
         name_end > name_start ? line.substr(name_start, name_end - name_start) : std::string_view{};
     std::string_view value = line.substr(value_at + 6);
-    if (name == "Ponder") set_ponder(value);
+    if (name == "Ponder") set_check(value, ponder_enabled);
     if (name == "Move on Ponderhit") set_ponderhit_policy(value);
     if (name == "Hash") set_hash(value);
     if (name == "MultiPV") set_multipv(value);
     if (name == "Move Overhead") set_move_overhead(value);
     if (name == "Threads") set_threads(value);
+    if (name == "UCI_Chess960") set_check(value, chess960);
 }
 
 void apply_ponderhit_policy() {

@@ -13,6 +13,9 @@ extern int ponderhit_policy;
 extern int cpu_count;
 // Root moves with a line of their own (MultiPV).
 extern int multipv;
+// Castling is read and written as the king taking its own rook, and FEN
+// castling fields as Chess960 ones (UCI_Chess960).
+extern bool chess960;
 inline constexpr int MULTIPV_MIN = 1, MULTIPV_MAX = 256;
 // What the controller's side costs per move (Move Overhead), milliseconds.
 inline constexpr int MOVE_OVERHEAD_MIN_MS = 0, MOVE_OVERHEAD_MAX_MS = 5000;

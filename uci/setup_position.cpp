@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/keys.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
@@ -76,27 +77,21 @@ void check_piece_counts() {
     if (pawns & 0xff000000000000ffULL) report("pawn rank one or eight");
 }
 
-// A right needs its king and rook at home. Rights that fail are reported and
-// kept as they were read; the generators castle only with both pieces there.
+// A right needs its king and rook where it names them: at home in
+// standard chess, on the squares the Chess960 castling field named. Rights
+// that fail are reported and kept as they were read; the generators castle
+// only with both pieces there.
 void check_castling() {
     const uint8_t rights = current().castling;
-    struct Right {
-        uint8_t bit;
-        PieceCode king, rook;
-        Square king_home, rook_home;
-    };
-    static constexpr Right needs[] = {
-        {1, W_KING, W_ROOK, E1, H1},
-        {2, W_KING, W_ROOK, E1, A1},
-        {4, B_KING, B_ROOK, E8, H8},
-        {8, B_KING, B_ROOK, E8, A8},
-    };
-    for (const Right& r : needs)
-        if ((rights & r.bit) && (position.piece_on[r.king_home] != r.king ||
-                                 position.piece_on[r.rook_home] != r.rook)) {
+    for (int index = 0; index < 4; ++index) {
+        const CastlingPath& path = castling_paths[index];
+        const PieceCode colour = index < 2 ? PieceCode(0) : BLACK_BIT;
+        if ((rights & (1u << index)) && (position.piece_on[path.king_from] != (W_KING | colour) ||
+                                         position.piece_on[path.rook_from] != (W_ROOK | colour))) {
             report("illegal castling");
             return;
         }
+    }
 }
 
 // Lowest king square, or a1 for a side without a king (reported above).

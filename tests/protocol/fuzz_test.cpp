@@ -30,6 +30,8 @@ const char* const fens[] = {
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
     "8/8/4k3/8/2K5/8/3P4/8 b - - 0 1",
     "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+    "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1",
+    "nrbkqrnb/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQfb - 0 1",
 };
 
 class Generator {
@@ -123,8 +125,8 @@ class Generator {
 
     std::string setoption() {
         static const char* const names[] = {
-            "Hash",       "Ponder",  "Move on Ponderhit", "hash",       "Foo",    "",
-            "Hash value", "MultiPV", "Move Overhead",     "Clear Hash", "Threads"};
+            "Hash",       "Ponder",  "Move on Ponderhit", "hash",       "Foo",     "",
+            "Hash value", "MultiPV", "Move Overhead",     "Clear Hash", "Threads", "UCI_Chess960"};
         static const char* const values[] = {"true",  "false",  "yes",       "0", "1",
                                              "Never", "Always", "Sometimes", "4", "16",
                                              "3",     "16385",  "TRUE",      ""};

@@ -146,3 +146,33 @@ TEST(Tool, EvalSpeedCountsEveryEvaluation) {
     EXPECT_EQ(evals("-5"), once);
     EXPECT_EQ(evals("junk"), once);
 }
+
+TEST(Tool, ChessNineSixtyPositionsReadFromTheirCastlingField) {
+    struct Case {
+        const char* fen;
+        const char* castling; // the castling entry of divide 1
+        const char* nodes;    // perft 4, from a reference program
+    };
+    const Case cases[] = {
+        // Rooks named by file: castling is the king taking its rook.
+        {"rk2q3/pp3ppp/8/8/8/8/PP3PPP/3Q1KR1 w Ga - 0 1", "f1g1: 1", "nodes 560627"},
+        // KQkq beyond kings off e1 and e8 name the outermost rooks.
+        {"1r3kr1/pppppppp/8/8/8/8/PPPPPPPP/1R3KR1 b KQkq - 0 1", "f8g8: 1", nullptr},
+        // The standard set-up keeps the standard text.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", "e1g1: 1", "nodes 314346"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = lines_of(run_tool({"divide", "1", c.fen}));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.castling), lines.end()) << c.fen;
+        if (c.nodes) {
+            EXPECT_EQ(last_line(run_tool({"perft", "4", c.fen})), c.nodes) << c.fen;
+        }
+    }
+    // The moves after the FEN are read the same way.
+    EXPECT_EQ(last_line(run_tool({"perft", "1", "fen", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+                                  "moves", "e1g1", "e8c8"})),
+              last_line(run_tool({"perft", "1", "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2"})));
+    EXPECT_EQ(last_line(run_tool({"perft", "1", "fen", "1r2k1r1/8/8/8/8/8/8/1R2K1R1 w GBgb - 0 1",
+                                  "moves", "e1b1", "e8b8"})),
+              last_line(run_tool({"perft", "1", "2kr2r1/8/8/8/8/8/8/2KR2R1 w - - 2 2"})));
+}

@@ -49,7 +49,8 @@ TEST(Uci, IdentificationAndOptionsOfTheBuild) {
                                "option name Move Overhead type spin default 50 min 0 max 5000",
                                "option name MultiPV type spin default 1 min 1 max 256",
                                "option name Clear Hash type button",
-                               "option name Threads type spin default 1 min 1 max 256", "uciok"})
+                               "option name Threads type spin default 1 min 1 max 256",
+                               "option name UCI_Chess960 type check default false", "uciok"})
         expected.push_back(option);
     EXPECT_EQ(engine.read_until("uciok"), expected);
     EXPECT_EQ(engine.lines_before_readyok(), NOTHING);

@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { UciEngine, EngineFault } from './uci_engine.mjs';
 import { Game, RefereeFault, parseTimeControl } from './game.mjs';
+import { seededRandom } from './seeded_random.mjs';
 
 const USAGE = `usage: node match.mjs [options]
   --games N            games to play (20)
@@ -89,19 +90,6 @@ function parseArgs(argv) {
   if (!(opts.margin >= 0)) throw new Error('--margin wants a number of ms, 0 or more');
   if (!(opts.games >= 1)) throw new Error('--games wants a positive number');
   return opts;
-}
-
-// Small seeded generator (mulberry32): the same seed ponders on the same moves
-// of the same games, as far as the engines' own timing lets the games repeat.
-function seededRandom(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 // The games in order: [first binary, second binary, game number in pairing].

@@ -122,6 +122,7 @@ TEST_F(OptionsTest, UciResetsPonderAndPolicyAndPrintsTheBuildsLines) {
                          "option name MultiPV type spin default 1 min 1 max 256\n"
                          "option name Clear Hash type button\n"
                          "option name Threads type spin default 1 min 1 max 256\n"
+                         "option name UCI_Chess960 type check default false\n"
                          "uciok\n");
     else
         EXPECT_EQ(lines, "id name Quendrel 09Ve x64 SSE4.2\n"
@@ -134,6 +135,7 @@ TEST_F(OptionsTest, UciResetsPonderAndPolicyAndPrintsTheBuildsLines) {
                          "option name MultiPV type spin default 1 min 1 max 256\n"
                          "option name Clear Hash type button\n"
                          "option name Threads type spin default 1 min 1 max 256\n"
+                         "option name UCI_Chess960 type check default false\n"
                          "uciok\n");
 }
 
