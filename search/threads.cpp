@@ -247,14 +247,15 @@ bool deepest_helper_result(HelperResult& result) {
 
 // Helper k leaves out the iterations of every other run of c, where c grows
 // with k (1, 2, 2, 3, 3, 3, 3, 4 ...) and the runs start k plies apart, so that
-// the helpers spread over the next few depths. The first iteration is never
-// left out: it gives every thread a move.
+// the helpers spread over the next few depths: from four threads on, every
+// depth has a helper searching it. The first iteration is never left out: it
+// gives every thread a move.
 bool skips_iteration(int depth) {
     if (search_thread_index == 0 || depth <= ONE_PLY) return false;
     int run = 1;
     while (run < 4 && (search_thread_index >> run) != 0)
         ++run;
-    return ((depth / ONE_PLY + search_thread_index) / run) % 2 != 0;
+    return ((depth / ONE_PLY + search_thread_index) / run) % 2 == 0;
 }
 
 void clear_in_parallel(void* block, size_t bytes) {
