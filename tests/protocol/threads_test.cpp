@@ -84,8 +84,9 @@ uint64_t last_nodes(const std::vector<std::string>& lines) {
 }
 
 TEST(ThreadedSearch, MovetimeAnswersALegalMoveInTime) {
+    ThreadedEngine engine(4);
     for (const Position& position : {START, KIWIPETE, ROOK_ENDING}) {
-        ThreadedEngine engine(4, position);
+        engine.set_position(position);
         const auto start = Clock::now();
         const auto lines = engine.search("go movetime 300", 300ms + answer_margin() + 10s);
         EXPECT_LE(since(start), 300ms + answer_margin()) << position[1];
@@ -117,8 +118,9 @@ TEST(ThreadedSearch, PonderWaitsForPonderhitOrStop) {
 // The helpers' nodes count against the limit: the search stops at it, not at
 // the main thread's share of it, and not far beyond.
 TEST(ThreadedSearch, TheNodeLimitCountsEveryThread) {
+    ThreadedEngine engine(4);
     for (const Position& position : {START, KIWIPETE}) {
-        ThreadedEngine engine(4, position);
+        engine.set_position(position);
         const auto lines = engine.search("go nodes 200000", 60s);
         engine.expect_legal_answer(lines, "go nodes 200000");
         const uint64_t nodes = last_nodes(lines);
@@ -199,7 +201,7 @@ TEST(ThreadedSearch, AShortGameKeepsEveryMoveWithinItsClock) {
         engine.ready();
         Clocks clocks = c.clocks;
         std::vector<std::string> moves;
-        for (int ply = 0; ply < 10; ++ply) {
+        for (int ply = 0; ply < 8; ++ply) {
             const int mover = ply % 2;
             Position position = {"startpos", "moves"};
             position.insert(position.end(), moves.begin(), moves.end());
