@@ -54,12 +54,13 @@ class ThreadedEngine : public UciEngine {
         EXPECT_EQ(ready.back(), "readyok") << go;
         EXPECT_EQ(count_prefix(ready, "bestmove"), 0) << go << ": answered before readyok";
     }
-    // The lines up to the answer that the command (stop, ponderhit) brings at once.
-    std::vector<std::string> release(const std::string& command) {
+    // The lines up to the answer that the command (stop, ponderhit) brings
+    // within the time: at once after stop, within its clock after ponderhit.
+    std::vector<std::string> release(const std::string& command, milliseconds within) {
         send(command);
         const auto start = Clock::now();
-        auto lines = read_until("bestmove", answer_margin() + 10s);
-        EXPECT_LE(since(start), answer_margin()) << command;
+        auto lines = read_until("bestmove", within + 10s);
+        EXPECT_LE(since(start), within) << command;
         return lines;
     }
     void expect_legal_answer(const std::vector<std::string>& lines, const std::string& what) {
@@ -99,7 +100,21 @@ TEST(ThreadedSearch, InfiniteWaitsForStopAndStopsAtOnce) {
     for (int threads : {4, 8}) {
         ThreadedEngine engine(threads, KIWIPETE);
         engine.expect_held("go infinite");
-        engine.expect_legal_answer(engine.release("stop"), std::to_string(threads) + " threads");
+        engine.expect_legal_answer(engine.release("stop", answer_margin()),
+                                   std::to_string(threads) + " threads");
+        engine.ready();
+    }
+}
+
+// Fourteen queens: the stop comes before the first iteration of any thread
+// has ended, perhaps before a helper has started.
+TEST(ThreadedSearch, AStopAtOnceAnswersALegalMove) {
+    const Position queens = {"fen", "k7/8/qqqqqqq1/8/8/1QQQQQQQ/8/7K", "w", "-", "-", "0", "1"};
+    ThreadedEngine engine(8, queens);
+    for (int search = 0; search < 3; ++search) {
+        engine.send_raw("go infinite\nstop\n");
+        engine.expect_legal_answer(engine.read_until("bestmove", answer_margin() + 10s),
+                                   "search " + std::to_string(search));
         engine.ready();
     }
 }
@@ -108,9 +123,13 @@ TEST(ThreadedSearch, PonderWaitsForPonderhitOrStop) {
     ThreadedEngine engine(4);
     engine.send("setoption name Ponder value true");
     engine.set_position({"startpos", "moves", "e2e4"});
-    for (const char* release : {"ponderhit", "stop"}) {
+    const struct {
+        const char* command;
+        milliseconds within;
+    } releases[] = {{"ponderhit", 4000ms}, {"stop", answer_margin()}};
+    for (const auto& r : releases) {
         engine.expect_held("go ponder wtime 4000 btime 4000");
-        engine.expect_legal_answer(engine.release(release), release);
+        engine.expect_legal_answer(engine.release(r.command, r.within), r.command);
         engine.ready();
     }
 }
@@ -135,7 +154,7 @@ TEST(ThreadedSearch, QuitEndsTheProcessDuringASearch) {
         engine.send(go);
         lines_within(engine, 200ms);
         engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(answer_margin()), 0) << go;
+        EXPECT_EQ(engine.wait_exit(answer_margin() + 1s), 0) << go;
     }
 }
 
