@@ -35,8 +35,8 @@ void set_threads_option(const std::string& value) {
     handle_setoption("setoption name Threads value " + value);
 }
 
-// Every case starts from two threads; a value that is not taken leaves them.
-TEST(ThreadsOption, TakesOneTo256AndIgnoresTheRest) {
+// Every case starts from two threads; a value out of 1 .. 256, or none, leaves them.
+TEST(ThreadsOption, TakesAValueInItsRangeAndIgnoresTheRest) {
     const struct {
         const char* value;
         int threads;
@@ -117,13 +117,13 @@ SearchResult result_of_search() { return {total_nodes(), search_nodes(), search_
 // Kiwipete, the middlegame of many captures, checks and castlings.
 constexpr const char* KIWIPETE =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-// A quiet pawn ending for Black.
-constexpr const char* PAWN_ENDING = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 0 1";
+// A rook ending, Black to move.
+constexpr const char* ROOK_ENDING = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 0 1";
 
 // One thread searches exactly as if helpers had never run: after a search
 // with four threads and emptied tables, the same nodes and the same move.
 TEST_F(ThreadsSearch, OneThreadAfterFourSearchesAsBefore) {
-    for (const char* fen : {KIWIPETE, PAWN_ENDING}) {
+    for (const char* fen : {KIWIPETE, ROOK_ENDING}) {
         set_threads_option("1");
         search_afresh(fen, 8);
         const SearchResult before = result_of_search();
