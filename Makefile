@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 RELEASE_BUILD ?= build-release
 
-.PHONY: all run test packages test-release test-sanitize release bench soak references fuzz \
-	format clean install dist
+.PHONY: all run test packages test-release test-sanitize test-tsan release bench soak references \
+	fuzz format clean install dist
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
@@ -20,12 +20,14 @@ run:
 	./$(BUILD)/quendrel64
 
 # Every test twice: on the release programs, then on a build with the
-# address and undefined-behaviour sanitizers. The programs alone need only a
+# address and undefined-behaviour sanitizers; and the searches with helper
+# threads under the thread sanitizer. The programs alone need only a
 # compiler and CMake; the tests need a few Debian packages more, which
 # `packages` installs when it runs as root (otherwise it names them).
 test: packages
 	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-tsan
 
 packages:
 	@tools/ensure-packages.sh
@@ -37,6 +39,28 @@ test-sanitize:
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Release -DQUENDREL_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
+
+# The protocol tests of searches with helper threads, against both engines
+# built with the thread sanitizer (with their tools and protocol_tests, in
+# $(TSAN_BUILD)); the first data race a thread meets ends the engine with its
+# report, and so fails the test. Leaked threads are not reported: the table's
+# background page committer and the search helpers are never joined, and the
+# process ends with them waiting, by design.
+TSAN_BUILD ?= $(BUILD)-tsan
+TSAN_PROGRAMS := quendrel64 quendrel32 quendrel64-tool quendrel32-tool protocol_tests
+
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fPIE" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_PROGRAMS)
+	@set -e; for bits in 64 32; do \
+	  echo "== quendrel$$bits: threaded protocol tests under the thread sanitizer"; \
+	  TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 report_thread_leaks=0" \
+	    QUENDREL_ENGINE=./$(TSAN_BUILD)/quendrel$$bits QUENDREL_TOOL=./$(TSAN_BUILD)/quendrel$$bits-tool \
+	    QUENDREL_BITS=$$bits QUENDREL_OPPONENT=./$(TSAN_BUILD)/quendrel$$((96 - bits)) \
+	    QUENDREL_SANITIZED=1 \
+	    ./$(TSAN_BUILD)/protocol_tests --gtest_brief=1 --gtest_filter='ThreadedSearch.*'; \
+	done
 
 # Speed, for each release build: the search bench (its node total is the
 # build's signature), the deep perft counts (standard and Chess960) and the
@@ -222,4 +246,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(RELEASE_BUILD) $(FUZZ_BUILD) $(DIST_BUILD) dist $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(TSAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(DIST_BUILD) dist $(WINDOWS_BUILD)
