@@ -272,7 +272,6 @@ void search_go() {
     tt_take_resized(false);
     tt_pause_commit(true);
     tt_next_age();
-    tt_shared = search_threads() > 1;
     search_state.iteration_score = -MATE;
     search_state.easy_move = false;
     search_state.line_shown = false;

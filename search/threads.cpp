@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "board/hooks.h"
 #include "board/position.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/search_state.h"
+#include "search/tt.h"
 
 constinit thread_local int search_thread_index = 0;
 
@@ -27,14 +29,15 @@ struct Root {
     int key_top = 0;
     SearchLimits limits;
     PrefetchTargets targets;
-    bool new_game = false;
+    uint64_t game_number = 0;
 };
 
-enum class Job { Search, Clear };
+enum class Job { Search, Shared };
 
 struct Helper {
     int index = 0;
-    uint64_t seen = 0; // the last job it took
+    uint64_t seen = 0;        // the last job it took
+    uint64_t game_number = 0; // the game its tables belong to
     ThreadCaches caches;
     std::atomic<uint64_t> nodes{0};
     HelperResult result; // guarded by the pool's mutex
@@ -49,8 +52,8 @@ struct Pool {
     Job job = Job::Search;
     int job_helpers = 0; // helpers 1..job_helpers take the job
     int busy = 0;        // of these, still at it
-    unsigned char* clear_block = nullptr;
-    size_t clear_bytes = 0;
+    void (*shared_work)(int part, int parts) = nullptr;
+    uint64_t game_number = 0; // new games the helpers have been told of
     Root root;
     Helper* helpers[MAX_SEARCH_THREADS] = {};
     int started = 0; // helpers running, ready or at a job
@@ -61,13 +64,6 @@ struct Pool {
 Pool& pool() {
     static Pool* p = new Pool;
     return *p;
-}
-
-// This helper's share of the block to clear: one of threads equal parts.
-void clear_share(unsigned char* block, size_t bytes, int part, int parts) {
-    const size_t begin = bytes / size_t(parts) * size_t(part);
-    const size_t end = part + 1 == parts ? bytes : bytes / size_t(parts) * size_t(part + 1);
-    std::memset(block + begin, 0, end - begin);
 }
 
 thread_local Helper* this_helper = nullptr;
@@ -100,7 +96,7 @@ void clear_thread_tables() {
     init_pawn_hash();
 }
 
-void take_root(const Root& root) {
+void take_root(Helper& h, const Root& root) {
     position = root.position;
     std::memcpy(ply_stack, root.records, sizeof root.records);
     position.ply_state = &ply_stack[root.record];
@@ -108,16 +104,18 @@ void take_root(const Root& root) {
     std::memcpy(key_history, root.keys, sizeof(uint64_t) * size_t(root.key_top + 1));
     limits = root.limits;
     adopt_shared_targets(root.targets);
-    if (root.new_game) clear_thread_tables();
+    // Also a new game of the searches this helper sat out.
+    if (h.game_number != root.game_number) clear_thread_tables();
+    h.game_number = root.game_number;
 }
 
 void run_job(Helper& h) {
     Pool& p = pool();
-    if (p.job == Job::Clear) {
-        clear_share(p.clear_block, p.clear_bytes, h.index, p.job_helpers + 1);
+    if (p.job == Job::Shared) {
+        p.shared_work(h.index, p.job_helpers + 1);
         return;
     }
-    take_root(p.root);
+    take_root(h, p.root);
     helper_search_go();
     publish_nodes();
 }
@@ -160,6 +158,7 @@ void start_missing_helpers() {
             std::lock_guard<std::mutex> lock(p.mutex);
             h->seen = p.job_number;
         }
+        h->game_number = p.game_number;
         p.helpers[h->index] = h;
         if (!start_thread(helper_main, h)) {
             p.helpers[h->index] = nullptr;
@@ -188,6 +187,9 @@ void set_search_threads(int threads) {
     Pool& p = pool();
     p.threads = threads < 1 ? 1 : threads > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : threads;
     start_missing_helpers();
+    if (p.threads < threads)
+        write_line("info string only " + std::to_string(p.threads) + " threads could be started");
+    tt_share(p.threads > 1);
 }
 
 int search_threads() { return pool().threads; }
@@ -205,7 +207,8 @@ void start_helpers(bool new_game) {
     // thread looks at them; only the main thread stops on it.
     root.limits = limits;
     root.targets = prefetch_targets;
-    root.new_game = new_game;
+    if (new_game) ++p.game_number;
+    root.game_number = p.game_number;
     p.stop.store(false, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(p.mutex);
     for (int i = 1; i < p.threads; ++i) {
@@ -260,21 +263,41 @@ bool skips_iteration(int depth) {
     return ((depth / ONE_PLY + search_thread_index) / run) % 2 == 0;
 }
 
-void clear_in_parallel(void* block, size_t bytes) {
+void run_on_all_threads(void (*work)(int part, int parts)) {
     Pool& p = pool();
+    const int helpers = p.threads - 1;
+    if (helpers > 0) {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.shared_work = work;
+        post_job(Job::Shared, helpers);
+    }
+    work(0, helpers + 1);
+    wait_for_helpers();
+}
+
+namespace {
+
+unsigned char* clear_block = nullptr;
+size_t clear_bytes = 0;
+
+// One of parts equal shares of the block to clear.
+void clear_part(int part, int parts) {
+    const size_t share = clear_bytes / size_t(parts);
+    const size_t begin = share * size_t(part);
+    const size_t end = part + 1 == parts ? clear_bytes : begin + share;
+    std::memset(clear_block + begin, 0, end - begin);
+}
+
+} // namespace
+
+void clear_in_parallel(void* block, size_t bytes) {
     // Small blocks are not worth waking the helpers for.
     constexpr size_t SHARED_CLEAR_MIN_BYTES = size_t(64) << 20;
-    if (p.threads == 1 || bytes < SHARED_CLEAR_MIN_BYTES) {
+    if (pool().threads == 1 || bytes < SHARED_CLEAR_MIN_BYTES) {
         std::memset(block, 0, bytes);
         return;
     }
-    const int helpers = p.threads - 1;
-    {
-        std::lock_guard<std::mutex> lock(p.mutex);
-        p.clear_block = static_cast<unsigned char*>(block);
-        p.clear_bytes = bytes;
-        post_job(Job::Clear, helpers);
-    }
-    clear_share(static_cast<unsigned char*>(block), bytes, 0, helpers + 1);
-    wait_for_helpers();
+    clear_block = static_cast<unsigned char*>(block);
+    clear_bytes = bytes;
+    run_on_all_threads(clear_part);
 }

@@ -46,5 +46,9 @@ bool deepest_helper_result(HelperResult& result);
 // Whether a helper leaves out the iteration at depth (half-plies).
 bool skips_iteration(int depth);
 
+// Runs work(part, parts) for every part, 0 to the thread count less one, the
+// main thread taking part 0 and each helper one more, and waits for all.
+void run_on_all_threads(void (*work)(int part, int parts));
+
 // Writes zeros over bytes at block, the threads of the search sharing the work.
 void clear_in_parallel(void* block, size_t bytes);

@@ -247,6 +247,36 @@ void tt_take_resized(bool wait) {
     tt_age = 0;
 }
 
+namespace {
+
+// Seals the entries of one part of the table, or drops their checks, as
+// tt_shared now says; the PV table's keys go with part 0.
+void reseal_part(int part, int parts) {
+    const uint64_t share = table_entries / uint64_t(parts);
+    const uint64_t begin = share * uint64_t(part);
+    const uint64_t end = part + 1 == parts ? table_entries : begin + share;
+    for (uint64_t i = begin; i < end; ++i)
+        tt_save(trans_table[i], tt_load(trans_table[i]));
+    if (part != 0) return;
+    for (PvEntry& slot : pv_table) {
+        PvEntry e = table_load(slot);
+        e.key ^= pv_entry_rest(e);
+        table_store(slot, e);
+    }
+}
+
+} // namespace
+
+void tt_share(bool shared) {
+    if (shared == tt_shared) return;
+    tt_shared = shared;
+    if (table_pristine || !dense_table(table_entries)) {
+        tt_clear();
+        return;
+    }
+    run_on_all_threads(reseal_part);
+}
+
 void tt_next_age() {
     tt_age = uint8_t(tt_age + 1);
     table_pristine = false;

@@ -27,6 +27,10 @@ inline constexpr uint8_t TT_EXACT = 0x10;     // both bounds equal, from a PV no
 // where it is used, as a move of a colliding key must be anyway. With one
 // thread `spare` stays 0 and nothing is checked.
 extern bool tt_shared;
+// The Threads option decides: from one thread to several the stored
+// entries are sealed, back to one their checks are dropped, so that the
+// table keeps what it holds either way (a sparse table is emptied instead).
+void tt_share(bool shared);
 
 using TableWord = uintptr_t;
 // The table's words may be reached through this type whatever the entry type.

@@ -233,6 +233,34 @@ class ThreadsSharedTable : public testing::Test {
     uint64_t saved_key_ = 0;
 };
 
+// Changing the thread count keeps what the table holds: an entry stored by
+// one thread is sealed for several and found by their probes, and back with
+// one thread its check is dropped and it is found still.
+TEST(ThreadsOption, ChangingTheCountKeepsWhatTheTableHolds) {
+    tt_clear();
+    tt_next_age(); // a table a search has used
+    tt_store_lower(KEY_A, move_code("e2e4"), 6, 30);
+    auto lower_depth_seen = [] {
+        int depth = -1;
+        tt_walk(KEY_A, [&](const TransEntry& e) {
+            depth = e.lower_depth;
+            return true;
+        });
+        return depth;
+    };
+    const TransEntry* slot = tt_bucket(BUCKET_BITS);
+    ASSERT_EQ(slot->spare, 0);
+    set_search_threads(4);
+    EXPECT_TRUE(tt_shared);
+    EXPECT_EQ(slot->spare, entry_check(*slot));
+    EXPECT_EQ(lower_depth_seen(), 6);
+    set_search_threads(1);
+    EXPECT_FALSE(tt_shared);
+    EXPECT_EQ(slot->spare, 0);
+    EXPECT_EQ(lower_depth_seen(), 6);
+    tt_clear();
+}
+
 TEST_F(ThreadsSharedTable, ASealedEntryIsFoundWhole) {
     tt_store_upper(KEY_A, 5, 12);
     tt_store_lower(KEY_A, move_code("g1f3"), 9, -20);
