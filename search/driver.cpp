@@ -248,6 +248,7 @@ void iterate() {
         }
         search_state.iteration_score = search_state.best_score;
         if (limits.pv_lines > 1) report_pv_lines();
+        if (is_main_thread()) main_iteration_finished(depth);
         search_report.check_time(depth / ONE_PLY);
     }
 }

@@ -59,6 +59,7 @@ struct Pool {
     int started = 0; // helpers running, ready or at a job
     int threads = 1; // the Threads option
     std::atomic<bool> stop{false};
+    std::atomic<int> main_depth{0}; // the main thread's last finished iteration
 };
 
 Pool& pool() {
@@ -210,12 +211,18 @@ void start_helpers(bool new_game) {
     if (new_game) ++p.game_number;
     root.game_number = p.game_number;
     p.stop.store(false, std::memory_order_relaxed);
+    p.main_depth.store(0, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(p.mutex);
     for (int i = 1; i < p.threads; ++i) {
         p.helpers[i]->nodes.store(0, std::memory_order_relaxed);
         p.helpers[i]->result = {};
     }
     post_job(Job::Search, p.threads - 1);
+}
+
+void main_iteration_finished(int depth) {
+    Pool& p = pool();
+    if (p.threads > 1) p.main_depth.store(depth, std::memory_order_relaxed);
 }
 
 void stop_helpers() { pool().stop.store(true, std::memory_order_relaxed); }
@@ -257,6 +264,8 @@ bool deepest_helper_result(HelperResult& result) {
 // gives every thread a move.
 bool skips_iteration(int depth) {
     if (search_thread_index == 0 || depth <= ONE_PLY) return false;
+    // An iteration the main thread has finished already is of no use.
+    if (depth <= pool().main_depth.load(std::memory_order_relaxed)) return true;
     int run = 1;
     while (run < 4 && (search_thread_index >> run) != 0)
         ++run;

@@ -43,6 +43,8 @@ struct HelperResult {
 // best scored), if any did.
 bool deepest_helper_result(HelperResult& result);
 
+// The main thread has finished the iteration at depth (half-plies).
+void main_iteration_finished(int depth);
 // Whether a helper leaves out the iteration at depth (half-plies).
 bool skips_iteration(int depth);
 
