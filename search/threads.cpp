@@ -231,6 +231,7 @@ void wait_for_helpers() {
     Pool& p = pool();
     std::unique_lock<std::mutex> lock(p.mutex);
     p.idle.wait(lock, [&] { return p.busy == 0; });
+    p.main_depth.store(0, std::memory_order_relaxed);
 }
 
 uint64_t search_nodes() {
