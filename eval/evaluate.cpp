@@ -151,21 +151,21 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     update_gain(move, prev, st);
 }
 
-void clear_eval_cache() { std::memset(eval_cache, 0, EVAL_CACHE_SIZE * sizeof(uint64_t)); }
+void clear_eval_cache() { std::memset(eval_cache, 0, EVAL_CACHE_BYTES); }
 
 void clear_gain_table() { std::memset(gain_table, 0, sizeof gain_table); }
 
 bool allocate_thread_caches(ThreadCaches& caches) {
-    caches.evals = static_cast<uint64_t*>(large_alloc(EVAL_CACHE_SIZE * sizeof(uint64_t)));
-    caches.pawns = large_alloc(PAWN_HASH_ENTRIES * sizeof(PawnEntry));
+    caches.evals = static_cast<uint64_t*>(large_alloc(EVAL_CACHE_BYTES));
+    caches.pawns = large_alloc(PAWN_HASH_BYTES);
     if (caches.evals && caches.pawns) return true;
     free_thread_caches(caches);
     return false;
 }
 
 void free_thread_caches(ThreadCaches& caches) {
-    if (caches.evals) large_free(caches.evals, EVAL_CACHE_SIZE * sizeof(uint64_t));
-    if (caches.pawns) large_free(caches.pawns, PAWN_HASH_ENTRIES * sizeof(PawnEntry));
+    if (caches.evals) large_free(caches.evals, EVAL_CACHE_BYTES);
+    if (caches.pawns) large_free(caches.pawns, PAWN_HASH_BYTES);
     caches = {};
 }
 

@@ -4,6 +4,7 @@
 // legality and check tests read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/types.h"
@@ -20,6 +21,7 @@ inline constexpr int LAZY_MARGIN_STEP = 16;
 // score from the side to move's view as a signed 16-bit number in bits 0..15.
 inline constexpr int EVAL_CACHE_SIZE = 32768;
 inline constexpr uint64_t EVAL_CACHE_MASK = EVAL_CACHE_SIZE - 1;
+inline constexpr size_t EVAL_CACHE_BYTES = EVAL_CACHE_SIZE * sizeof(uint64_t);
 extern thread_local uint64_t* eval_cache;
 
 // Scores the current position and fills the current record:

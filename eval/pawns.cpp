@@ -44,8 +44,8 @@ const uint8_t PAWN_COLOUR_WEIGHT[64] = {
 const uint8_t DRAW_WEIGHT_STEPS[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
 
 void init_pawn_hash() {
-    advise_large_pages(pawn_hash, PAWN_HASH_ENTRIES * sizeof(PawnEntry));
-    std::memset(static_cast<void*>(pawn_hash), 0, PAWN_HASH_ENTRIES * sizeof(PawnEntry));
+    advise_large_pages(pawn_hash, PAWN_HASH_BYTES);
+    std::memset(static_cast<void*>(pawn_hash), 0, PAWN_HASH_BYTES);
     prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char*>(pawn_hash);
     prefetch_targets.pawn_mask = PAWN_HASH_MASK;
     prefetch_targets.pawn_entry_size = sizeof(PawnEntry);

@@ -24,6 +24,7 @@ static_assert(sizeof(PawnEntry) == 32);
 
 inline constexpr uint64_t PAWN_HASH_ENTRIES = is_32bit_build ? 65536 : 262144;
 inline constexpr uint64_t PAWN_HASH_MASK = PAWN_HASH_ENTRIES - 1;
+inline constexpr size_t PAWN_HASH_BYTES = PAWN_HASH_ENTRIES * sizeof(PawnEntry);
 
 extern thread_local PawnEntry* pawn_hash;
 
