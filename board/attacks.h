@@ -63,25 +63,25 @@ inline Bitboard rotated_bishop_attacks(Square s, Bitboard h1a8, Bitboard a1h8) {
 // Attacks of a slider on s over the position's current occupancy.
 inline Bitboard bishop_attacks(Square s) {
     if constexpr (is_32bit_build)
-        return rotated_bishop_attacks(s, position.occupied_h1a8, position.occupied_a1h8);
+        return rotated_bishop_attacks(s, position().occupied_h1a8, position().occupied_a1h8);
     else
-        return magic_bishop_attacks(s, position.occupied);
+        return magic_bishop_attacks(s, position().occupied);
 }
 inline Bitboard rook_attacks(Square s) {
     if constexpr (is_32bit_build)
-        return rotated_rook_attacks(s, position.occupied, position.occupied_files);
+        return rotated_rook_attacks(s, position().occupied, position().occupied_files);
     else
-        return magic_rook_attacks(s, position.occupied);
+        return magic_rook_attacks(s, position().occupied);
 }
 inline Bitboard queen_attacks(Square s) { return bishop_attacks(s) | rook_attacks(s); }
 
 // Adds or removes a square in the occupancy and, in the 32-bit build, its rotated copies.
 inline void toggle_occupied(Square s) {
-    position.occupied ^= Bitboard(1) << s;
+    position().occupied ^= Bitboard(1) << s;
     if constexpr (is_32bit_build) {
-        position.occupied_files ^= Bitboard(1) << rotated_files_bit[s];
-        position.occupied_h1a8 ^= Bitboard(1) << rotated_h1a8_bit[s];
-        position.occupied_a1h8 ^= Bitboard(1) << rotated_a1h8_bit[s];
+        position().occupied_files ^= Bitboard(1) << rotated_files_bit[s];
+        position().occupied_h1a8 ^= Bitboard(1) << rotated_h1a8_bit[s];
+        position().occupied_a1h8 ^= Bitboard(1) << rotated_a1h8_bit[s];
     }
 }
 // Rebuilds the rotated copies from `occupied` (position set-up).

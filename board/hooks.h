@@ -9,10 +9,11 @@
 // multiple of input_poll_mask + 1: every 4096 White moves, more often under
 // a small node limit. The mask is one less than a power of two, at least 3
 // (moves made outside the search rely on a count of 2 never polling).
+// Each search thread has its own hook, mask and targets (board/position.h).
 using InputPoll = void (*)(int);
-extern thread_local InputPoll input_poll;
 inline constexpr uint64_t INPUT_POLL_MASK = 4095;
-extern thread_local uint64_t input_poll_mask;
+// The hook until the front end installs its own.
+void no_input_poll(int);
 
 // Buckets that make prefetches for the position it creates.
 struct PrefetchTargets {
@@ -28,7 +29,6 @@ struct PrefetchTargets {
     uint32_t material_entries = 0; // signatures from here on lie outside the table
     uint32_t material_entry_size = 0;
 };
-extern thread_local PrefetchTargets prefetch_targets;
 
 // A search thread other than the main one takes the main thread's shared
 // targets (the transposition and material tables) and keeps its own caches.

@@ -20,31 +20,31 @@ namespace {
 // it does nothing either, so make and unmake still pair up and nothing is
 // written outside the two arrays, whatever the caller does. One record is
 // kept spare above the current one: the search uses it as its move slot.
-constinit thread_local int refused_makes{};
+int& refused_makes() { return board_data().refused_makes; }
 
 inline bool stack_full() {
-    return (position.ply_state >= ply_stack + (PLY_STACK_SIZE - 2)) |
-           (unsigned(key_history_top + 1) >= unsigned(KEY_HISTORY_SIZE));
+    return (position().ply_state >= ply_stack() + (PLY_STACK_SIZE - 2)) |
+           (unsigned(key_history_top() + 1) >= unsigned(KEY_HISTORY_SIZE));
 }
 
 // An unmake either matches a refused make or would step below the stack.
 // Refused makes only pile up on a full stack; a count left over from a stack
 // that was set up again since is dropped.
 inline bool unmake_refused() {
-    if (refused_makes > 0) [[unlikely]] {
+    if (refused_makes() > 0) [[unlikely]] {
         if (stack_full()) {
-            --refused_makes;
+            --refused_makes();
             return true;
         }
-        refused_makes = 0;
+        refused_makes() = 0;
     }
-    return position.ply_state == ply_stack;
+    return position().ply_state == ply_stack();
 }
 
 // The half-move count stops at 255 instead of wrapping to a fresh count.
 inline void count_reversible(PlyState& next) { next.reversible += next.reversible != 255; }
 
-inline void push_key(const PlyState& next) { key_history[++key_history_top] = next.hash_key; }
+inline void push_key(const PlyState& next) { key_history()[++key_history_top()] = next.hash_key; }
 
 // Everything the evaluation and the table probe of the new position read
 // first: its transposition-table bucket, its evaluation-cache slot, its
@@ -53,7 +53,7 @@ inline void push_key(const PlyState& next) { key_history[++key_history_top] = ne
 // material changed. Loads started here arrive while the caller is still busy
 // with the attack sets.
 inline void prefetch_new_position(const PlyState& next, bool material_changed) {
-    const PrefetchTargets& t = prefetch_targets;
+    const PrefetchTargets& t = prefetch_targets();
     if (t.trans_table) prefetch(t.trans_table + (next.hash_key & t.trans_mask) * 16);
     if (t.eval_cache) prefetch(t.eval_cache + (next.hash_key & t.eval_mask));
     if (t.pawn_hash) prefetch(t.pawn_hash + (next.pawn_key & t.pawn_mask) * t.pawn_entry_size);
@@ -71,9 +71,9 @@ inline void toggle_castling_pieces(Square from, Square to, const CastlingPath& p
     using S = Side<Us>;
     const Bitboard king_hop = bit(from) ^ bit(to),
                    rook_hop = bit(path.rook_from) ^ bit(path.rook_to);
-    position.bitboards[S::own_occupancy] ^= king_hop ^ rook_hop;
-    position.bitboards[S::king] ^= king_hop;
-    position.bitboards[S::rook] ^= rook_hop;
+    position().bitboards[S::own_occupancy] ^= king_hop ^ rook_hop;
+    position().bitboards[S::king] ^= king_hop;
+    position().bitboards[S::rook] ^= rook_hop;
     for (Bitboard changed = king_hop ^ rook_hop; changed;)
         toggle_occupied(pop_lsb(changed));
 }
@@ -91,11 +91,11 @@ inline void make_castling(Square from, Square to, PlyState& next) {
     next.pawn_key ^= king_key;
     next.captured = EMPTY;
     next.reversible = 0;
-    position.piece_on[from] = position.piece_on[path.rook_from] = EMPTY;
-    position.piece_on[to] = S::king;
-    position.piece_on[path.rook_to] = S::rook;
-    position.king_square[Us] = uint8_t(to);
-    position.white_to_move ^= 1;
+    position().piece_on[from] = position().piece_on[path.rook_from] = EMPTY;
+    position().piece_on[to] = S::king;
+    position().piece_on[path.rook_to] = S::rook;
+    position().king_square[Us] = uint8_t(to);
+    position().white_to_move ^= 1;
 }
 
 template <Colour Us>
@@ -103,10 +103,10 @@ inline void unmake_castling(Square from, Square to) {
     using S = Side<Us>;
     const CastlingPath& path = castling_path_to<Us>(to);
     toggle_castling_pieces<Us>(from, to, path);
-    position.piece_on[to] = position.piece_on[path.rook_to] = EMPTY;
-    position.piece_on[from] = S::king;
-    position.piece_on[path.rook_from] = S::rook;
-    position.king_square[Us] = uint8_t(from);
+    position().piece_on[to] = position().piece_on[path.rook_to] = EMPTY;
+    position().piece_on[from] = S::king;
+    position().piece_on[path.rook_from] = S::rook;
+    position().king_square[Us] = uint8_t(from);
 }
 
 // The piece a promotion creates; a bishop takes the colour of its square.
@@ -130,7 +130,7 @@ template <Colour Us>
 inline void make_promotion(uint32_t kind, Square to, PlyState& next) {
     using S = Side<Us>;
     const PieceCode q = promoted_piece<Us>(kind, to);
-    position.piece_on[to] = q;
+    position().piece_on[to] = q;
     // The material table has one queen and one bishop of each square colour
     // per side, two knights and two rooks; the 32-bit build flags any second
     // piece of the promoted code.
@@ -141,8 +141,8 @@ inline void make_promotion(uint32_t kind, Square to, PlyState& next) {
     else
         outside = (q == S::knight || q == S::rook) ? more_than_one(already) : already != 0;
     if (outside) next.material_index |= MATERIAL_OUTSIDE_TABLE;
-    position.bitboards[S::pawn] ^= bit(to);
-    position.bitboards[q] ^= bit(to);
+    position().bitboards[S::pawn] ^= bit(to);
+    position().bitboards[q] ^= bit(to);
     next.material_index += material_increment[q] - material_increment[S::pawn];
     next.pst_score += piece_square[q][to] - piece_square[S::pawn][to];
     next.hash_key ^= piece_keys[q][to] ^ piece_keys[S::pawn][to];
@@ -153,14 +153,14 @@ template <Colour Us>
 inline void make_en_passant_capture(Square to, PlyState& next) {
     using T = Side<~Us>;
     const Square victim = to ^ 8; // one rank behind the destination
-    position.bitboards[T::own_occupancy] ^= bit(victim);
-    position.bitboards[T::pawn] ^= bit(victim);
+    position().bitboards[T::own_occupancy] ^= bit(victim);
+    position().bitboards[T::pawn] ^= bit(victim);
     toggle_occupied(victim);
     next.material_index -= material_increment[T::pawn];
     next.pst_score -= piece_square[T::pawn][victim];
     next.hash_key ^= piece_keys[T::pawn][victim];
     next.pawn_key ^= piece_keys[T::pawn][victim];
-    position.piece_on[victim] = EMPTY;
+    position().piece_on[victim] = EMPTY;
 }
 
 // A double push leaves an en passant square only when an enemy pawn stands
@@ -184,20 +184,20 @@ void make(Move move) {
     using T = Side<~Us>;
     // Only White polls the input, and before anything changes, so that an
     // abandoned search never leaves half a move behind.
-    ++colour_nodes[Us];
+    ++colour_nodes()[Us];
     if constexpr (Us == White) {
-        if ((colour_nodes[White] & input_poll_mask) == 0) input_poll(0);
+        if ((colour_nodes()[White] & input_poll_mask()) == 0) input_poll()(0);
     }
     if (stack_full()) [[unlikely]] {
-        ++refused_makes;
+        ++refused_makes();
         return;
     }
 
     const Square to = move_to(move), from = move_from(move);
     const uint32_t kind = move_kind(move);
-    const PieceCode p = position.piece_on[from];
-    PlyState& cur = *position.ply_state;
-    PlyState& next = *(position.ply_state + 1);
+    const PieceCode p = position().piece_on[from];
+    PlyState& cur = *position().ply_state;
+    PlyState& next = *(position().ply_state + 1);
     std::memcpy(&next, &cur, MAKE_COPY_BYTES);
 
     const uint8_t rights = cur.castling & castle_mask[from] & castle_mask[to];
@@ -207,7 +207,7 @@ void make(Move move) {
     next.castling = rights;
     count_reversible(next);
     next.move = move;
-    position.ply_state = &next;
+    position().ply_state = &next;
     if (next.ep_square != 0) {
         next.hash_key ^= ep_keys[next.ep_square & 7];
         next.ep_square = 0;
@@ -220,23 +220,23 @@ void make(Move move) {
     }
 
     // Lift the piece.
-    position.piece_on[from] = EMPTY;
-    position.bitboards[S::own_occupancy] ^= bit(from);
-    position.bitboards[p] ^= bit(from);
+    position().piece_on[from] = EMPTY;
+    position().bitboards[S::own_occupancy] ^= bit(from);
+    position().bitboards[p] ^= bit(from);
     toggle_occupied(from);
     next.pst_score += piece_square[p][to] - piece_square[p][from];
     const uint64_t move_key = piece_keys[p][from] ^ piece_keys[p][to];
     next.hash_key ^= move_key;
-    const PieceCode captured = position.piece_on[to];
+    const PieceCode captured = position().piece_on[to];
     next.captured = captured;
     if (p == S::pawn || p == S::king) next.pawn_key ^= move_key;
-    if (p == S::king) position.king_square[Us] = uint8_t(to);
-    position.white_to_move ^= 1;
+    if (p == S::king) position().king_square[Us] = uint8_t(to);
+    position().white_to_move ^= 1;
     next.hash_key ^= side_key;
 
     if (captured != EMPTY) {
-        position.bitboards[T::own_occupancy] ^= bit(to);
-        position.bitboards[captured] ^= bit(to);
+        position().bitboards[T::own_occupancy] ^= bit(to);
+        position().bitboards[captured] ^= bit(to);
         next.material_index -= material_increment[captured];
         next.pst_score -= piece_square[captured][to];
         next.hash_key ^= piece_keys[captured][to];
@@ -247,9 +247,9 @@ void make(Move move) {
     }
 
     // Drop the piece.
-    position.piece_on[to] = p;
-    position.bitboards[S::own_occupancy] |= bit(to);
-    position.bitboards[p] |= bit(to);
+    position().piece_on[to] = p;
+    position().bitboards[S::own_occupancy] |= bit(to);
+    position().bitboards[p] |= bit(to);
 
     if (p == S::pawn) {
         next.reversible = 0;
@@ -274,46 +274,46 @@ void unmake(Move move) {
 
     const Square to = move_to(move), from = move_from(move);
     const uint32_t kind = move_kind(move);
-    const PlyState& cur = *position.ply_state;
-    position.white_to_move ^= 1;
+    const PlyState& cur = *position().ply_state;
+    position().white_to_move ^= 1;
     if (kind == MOVE_CASTLE) [[unlikely]] {
         unmake_castling<Us>(from, to);
-        position.ply_state -= 1;
-        key_history_top -= 1;
+        position().ply_state -= 1;
+        key_history_top() -= 1;
         return;
     }
 
-    PieceCode p = position.piece_on[to];
+    PieceCode p = position().piece_on[to];
     if (is_promotion(kind)) {
-        position.bitboards[p] &= ~bit(to);
+        position().bitboards[p] &= ~bit(to);
         p = S::pawn;
     }
     const PieceCode captured = cur.captured;
-    position.piece_on[from] = p;
-    position.piece_on[to] = captured;
-    if (p == S::king) position.king_square[Us] = uint8_t(from);
+    position().piece_on[from] = p;
+    position().piece_on[to] = captured;
+    if (p == S::king) position().king_square[Us] = uint8_t(from);
 
-    position.bitboards[S::own_occupancy] =
-        (position.bitboards[S::own_occupancy] | bit(from)) & ~bit(to);
-    position.bitboards[p] = (position.bitboards[p] | bit(from)) & ~bit(to);
+    position().bitboards[S::own_occupancy] =
+        (position().bitboards[S::own_occupancy] | bit(from)) & ~bit(to);
+    position().bitboards[p] = (position().bitboards[p] | bit(from)) & ~bit(to);
     toggle_occupied(from);
 
     if (captured != EMPTY) {
-        position.bitboards[T::own_occupancy] |= bit(to);
-        position.bitboards[captured] |= bit(to);
+        position().bitboards[T::own_occupancy] |= bit(to);
+        position().bitboards[captured] |= bit(to);
     } else {
         toggle_occupied(to);
         if (kind == MOVE_EN_PASSANT) {
             const Square victim = to ^ 8;
-            position.piece_on[victim] = T::pawn;
-            position.bitboards[T::own_occupancy] |= bit(victim);
-            position.bitboards[T::pawn] |= bit(victim);
+            position().piece_on[victim] = T::pawn;
+            position().bitboards[T::own_occupancy] |= bit(victim);
+            position().bitboards[T::pawn] |= bit(victim);
             toggle_occupied(victim);
         }
     }
 
-    position.ply_state -= 1;
-    key_history_top -= 1;
+    position().ply_state -= 1;
+    key_history_top() -= 1;
 }
 
 template void make<White>(Move);
@@ -325,37 +325,37 @@ void play_move(Move move) {
     // Moves played outside the search are not counted, and never poll the
     // input: White's make is handed a count that polls nothing, then the
     // real count is put back.
-    if (position.white_to_move) {
-        const uint64_t counted = colour_nodes[White];
-        colour_nodes[White] = 1;
+    if (position().white_to_move) {
+        const uint64_t counted = colour_nodes()[White];
+        colour_nodes()[White] = 1;
         make<White>(move);
-        colour_nodes[White] = counted;
+        colour_nodes()[White] = counted;
     } else {
-        --colour_nodes[Black];
+        --colour_nodes()[Black];
         make<Black>(move);
     }
 }
 
 void take_back_move(Move move) {
-    if (position.white_to_move)
+    if (position().white_to_move)
         unmake<Black>(move);
     else
         unmake<White>(move);
 }
 
 void make_null_move() {
-    ++null_nodes;
+    ++null_nodes();
     if (stack_full()) [[unlikely]] {
-        ++refused_makes;
+        ++refused_makes();
         return;
     }
-    PlyState& cur = *position.ply_state;
-    PlyState& next = *(position.ply_state + 1);
+    PlyState& cur = *position().ply_state;
+    PlyState& next = *(position().ply_state + 1);
     cur.saved_flags = cur.material_flags;
     std::memcpy(&next, &cur, NULL_COPY_BYTES);
-    position.ply_state = &next;
+    position().ply_state = &next;
     next.hash_key ^= side_key;
-    position.white_to_move ^= 1;
+    position().white_to_move ^= 1;
     count_reversible(next);
     if (next.ep_square != 0) {
         next.hash_key ^= ep_keys[next.ep_square & 7];
@@ -373,9 +373,9 @@ void make_null_move() {
 void undo_null_move() {
     if (unmake_refused()) [[unlikely]]
         return;
-    position.ply_state -= 1;
-    position.white_to_move ^= 1;
-    PlyState& cur = *position.ply_state;
+    position().ply_state -= 1;
+    position().white_to_move ^= 1;
+    PlyState& cur = *position().ply_state;
     cur.material_flags = cur.saved_flags;
-    key_history_top -= 1;
+    key_history_top() -= 1;
 }

@@ -1,19 +1,25 @@
 #include "board/position.h"
 
-constinit thread_local Position position{};
-constinit thread_local PlyState ply_stack[PLY_STACK_SIZE]{};
-constinit thread_local uint64_t key_history[KEY_HISTORY_SIZE]{};
-constinit thread_local int key_history_top{};
+#if QUENDREL_THREAD_SLOTS
+namespace {
+constinit BoardThreadData main_thread_board{};
+}
+// Taken before the other static initialisers run: some fill in the main
+// thread's data.
+ThreadSlot board_slot __attribute__((init_priority(101))){&main_thread_board};
 
-constinit thread_local uint64_t colour_nodes[2]{};
-constinit thread_local uint64_t null_nodes{};
+void start_thread_board_data() { board_slot.set(new BoardThreadData{}); }
+#else
+constinit thread_local BoardThreadData board_thread_data{};
 
-constinit thread_local uint16_t history_table[16][64]{};
+// The thread has its own from its start.
+void start_thread_board_data() {}
+#endif
+
 PackedScore piece_square[16][64];
-constinit thread_local int16_t gain_table[16][4096]{};
 
 void reset_history_table() {
-    for (auto& row : history_table)
+    for (auto& row : history_table())
         for (auto& entry : row)
             entry = HISTORY_RESET;
 }

@@ -1,10 +1,12 @@
-// The one global position, its ply-state stack, the key history, the node
-// counters and the history table.
+// The position of each search thread, its ply-state stack, the key history,
+// the node counters and the history and gain tables.
 #pragma once
 
 #include <cstddef>
 
+#include "board/hooks.h"
 #include "board/types.h"
+#include "platform/platform.h"
 
 // Everything that is cheap to copy and must come back on unmake.
 struct PlyState {
@@ -57,20 +59,6 @@ inline constexpr int KEY_HISTORY_SIZE = 1024;
 // The records that new game, FEN set-up and the search driver zero.
 inline constexpr int CLEARED_PLY_RECORDS = 256;
 
-extern thread_local Position position;
-extern thread_local PlyState ply_stack[PLY_STACK_SIZE];
-extern thread_local uint64_t key_history[KEY_HISTORY_SIZE];
-extern thread_local int key_history_top;
-
-// Moves made by each colour, and null moves.
-extern thread_local uint64_t colour_nodes[2];
-extern thread_local uint64_t null_nodes;
-inline uint64_t total_nodes() { return colour_nodes[White] + colour_nodes[Black] + null_nodes; }
-
-extern thread_local uint16_t history_table[16][64];
-inline constexpr uint16_t HISTORY_RESET = 0x800;
-void reset_history_table();
-
 // Piece-square values of every piece code, packed (opening, ending). Kept
 // here because make updates the running sum; the evaluation fills it.
 extern PackedScore piece_square[16][64];
@@ -82,13 +70,59 @@ inline constexpr uint32_t material_increment[16] = {
 };
 inline constexpr uint32_t MATERIAL_OUTSIDE_TABLE = 0x80000000u;
 
-// Largest positional gain recently seen for a piece (the code now on the
-// destination) making a move (low 12 bits); filled by the evaluation, read by
-// the generators and the search.
-extern thread_local int16_t gain_table[16][4096];
+// What each search thread has of its own on the board (see
+// platform/platform.h for how a thread reaches it).
+struct BoardThreadData {
+    Position position{};
+    int key_history_top = 0;
+    // Moves made by each colour, and null moves.
+    uint64_t colour_nodes[2]{};
+    uint64_t null_nodes = 0;
+    // The hooks (board/hooks.h).
+    InputPoll input_poll = no_input_poll;
+    uint64_t input_poll_mask = INPUT_POLL_MASK;
+    PrefetchTargets prefetch_targets{};
+    // Makes refused on a full stack, for their unmakes (board/make.cpp).
+    int refused_makes = 0;
+    PlyState ply_stack[PLY_STACK_SIZE]{};
+    uint64_t key_history[KEY_HISTORY_SIZE]{};
+    uint16_t history_table[16][64]{};
+    // Largest positional gain recently seen for a piece (the code now on the
+    // destination) making a move (low 12 bits); filled by the evaluation,
+    // read by the generators and the search.
+    int16_t gain_table[16][4096]{};
+};
 
-inline PlyState& current() { return *position.ply_state; }
-inline Colour side_to_move() { return position.white_to_move ? White : Black; }
+#if QUENDREL_THREAD_SLOTS
+extern ThreadSlot board_slot;
+inline BoardThreadData& board_data() { return *static_cast<BoardThreadData*>(board_slot.block()); }
+#else
+extern constinit thread_local BoardThreadData board_thread_data;
+inline BoardThreadData& board_data() { return board_thread_data; }
+#endif
+// A helper thread's board data, set up as the main thread's starts.
+void start_thread_board_data();
+
+inline Position& position() { return board_data().position; }
+inline auto& ply_stack() { return board_data().ply_stack; }
+inline auto& key_history() { return board_data().key_history; }
+inline int& key_history_top() { return board_data().key_history_top; }
+inline auto& colour_nodes() { return board_data().colour_nodes; }
+inline uint64_t& null_nodes() { return board_data().null_nodes; }
+inline uint64_t total_nodes() {
+    return colour_nodes()[White] + colour_nodes()[Black] + null_nodes();
+}
+inline auto& history_table() { return board_data().history_table; }
+inline auto& gain_table() { return board_data().gain_table; }
+inline InputPoll& input_poll() { return board_data().input_poll; }
+inline uint64_t& input_poll_mask() { return board_data().input_poll_mask; }
+inline PrefetchTargets& prefetch_targets() { return board_data().prefetch_targets; }
+
+inline constexpr uint16_t HISTORY_RESET = 0x800;
+void reset_history_table();
+
+inline PlyState& current() { return *position().ply_state; }
+inline Colour side_to_move() { return position().white_to_move ? White : Black; }
 // The squares of one piece code, or of a whole colour at its occupancy index.
-inline Bitboard pieces(PieceCode p) { return position.bitboards[p]; }
-inline int ply_index() { return int(position.ply_state - ply_stack); }
+inline Bitboard pieces(PieceCode p) { return position().bitboards[p]; }
+inline int ply_index() { return int(position().ply_state - ply_stack()); }

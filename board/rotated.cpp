@@ -71,9 +71,9 @@ Bitboard rotate_a1h8(Bitboard occupancy) { return rotate(occupancy, rotated_a1h8
 void rebuild_rotated_occupancy() {
     // The 64-bit variant keeps no rotated sets.
     if constexpr (is_32bit_build) {
-        position.occupied_files = rotate_files(position.occupied);
-        position.occupied_h1a8 = rotate_h1a8(position.occupied);
-        position.occupied_a1h8 = rotate_a1h8(position.occupied);
+        position().occupied_files = rotate_files(position().occupied);
+        position().occupied_h1a8 = rotate_h1a8(position().occupied);
+        position().occupied_a1h8 = rotate_a1h8(position().occupied);
     }
 }
 

@@ -7,15 +7,13 @@
 #include "board/side.h"
 #include "eval/pawn_spans.h"
 
-constinit thread_local uint8_t pinner_square[2][64]{};
-
 namespace {
 
 template <Colour Us>
 void add_piece_attacks(PlyState& st) {
     using S = Side<Us>;
     constexpr Colour Them = ~Us;
-    const Square king = position.king_square[Them];
+    const Square king = position().king_square[Them];
     const Bitboard king_bit = bit(king);
     const Bitboard king_diagonals = bishop_attacks(king);
     const Bitboard king_orthogonals = rook_attacks(king);
@@ -63,9 +61,10 @@ void add_piece_attacks(PlyState& st) {
 template <Colour Us>
 void start_with_king(PlyState& st) {
     constexpr Colour Them = ~Us;
-    const Square king = position.king_square[Us];
+    const Square king = position().king_square[Us];
     st.attacks[Us] = king_attacks[king];
-    st.king_checkers[Them] = (king_attacks[king] & bit(position.king_square[Them])) ? bit(king) : 0;
+    st.king_checkers[Them] =
+        (king_attacks[king] & bit(position().king_square[Them])) ? bit(king) : 0;
     st.discoverers[Us] = 0;
 }
 
@@ -76,7 +75,7 @@ void add_pawn_attacks(PlyState& st) {
     st.attacks[Us] |= pawn_attack_span<Us>(pawns);
     // Our pawns that attack their king stand where one of their pawns on the
     // king's square would capture.
-    st.king_checkers[Them] |= pawns & pawn_attacks[Them][position.king_square[Them]];
+    st.king_checkers[Them] |= pawns & pawn_attacks[Them][position().king_square[Them]];
 }
 
 } // namespace

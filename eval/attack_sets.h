@@ -7,13 +7,12 @@
 #include "board/bitops.h"
 #include "board/position.h"
 #include "board/side.h"
+#include "eval/eval_thread.h"
 
-// By colour: for a single blocker between a bishop, rook or queen of that
-// colour and the enemy king (a member of the record's discoverers of the
-// colour), the square of that slider. Valid only for members of the current
-// record's set; the slider handled last wins when two share one blocker. Not
-// restored by unmake.
-extern thread_local uint8_t pinner_square[2][64];
+// pinner_square() (eval/eval_thread.h), by colour: for a single blocker between a bishop, rook or
+// queen of that colour and the enemy king (a member of the record's discoverers of the colour), the
+// square of that slider. Valid only for members of the current record's set; the slider handled
+// last wins when two share one blocker. Not restored by unmake.
 
 // Fills both attack, king-checker and discoverer sets of the current record
 // from the board, and the pinner tables.
@@ -29,6 +28,6 @@ inline Bitboard note_blocker(Square s, Bitboard slider_attacks, Bitboard king_at
                              PlyState& st) {
     const Bitboard blocker = slider_attacks & king_attacks_same_kind;
     st.discoverers[Us] |= blocker;
-    if (blocker) pinner_square[Us][lsb(blocker)] = uint8_t(s);
+    if (blocker) pinner_square()[Us][lsb(blocker)] = uint8_t(s);
     return blocker;
 }

@@ -21,7 +21,7 @@ bool lone_minor_draw() {
     using S = Side<Us>;
     using T = Side<~Us>;
     const Bitboard own = pieces(S::pawn), theirs = pieces(T::pawn);
-    const Square their_king = position.king_square[~Us];
+    const Square their_king = position().king_square[~Us];
     if (!own) return true;
     if (pieces(S::knight)) {
         // A knight cannot drive the king out of the corner in front of a rook pawn.
@@ -51,7 +51,7 @@ int damp_draws(int score, const PawnEntry& entry) {
 int kbnk_corner(int score) {
     const bool white_wins =
         (pieces(W_KNIGHT) | pieces(W_LIGHT_BISHOP) | pieces(W_DARK_BISHOP)) != 0;
-    const Square king = white_wins ? position.king_square[Black] : position.king_square[White];
+    const Square king = white_wins ? position().king_square[Black] : position().king_square[White];
     const bool dark_bishop = pieces(white_wins ? W_DARK_BISHOP : B_DARK_BISHOP) != 0;
     const Square corners[2] = {dark_bishop ? A1 : A8, dark_bishop ? H8 : H1};
     int a = 8, b = 8;

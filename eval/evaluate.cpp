@@ -14,15 +14,14 @@
 #include "platform/memory.h"
 
 uint64_t main_eval_cache[EVAL_CACHE_SIZE];
-constinit thread_local uint64_t* eval_cache = main_eval_cache;
 
 namespace {
 
 // Make prefetches the cache slot of every position it creates. The targets
 // are constant-initialised, so they are set before this runs.
 const bool eval_cache_prefetched = [] {
-    prefetch_targets.eval_cache = eval_cache;
-    prefetch_targets.eval_mask = EVAL_CACHE_MASK;
+    prefetch_targets().eval_cache = eval_cache();
+    prefetch_targets().eval_mask = EVAL_CACHE_MASK;
     return true;
 }();
 
@@ -33,7 +32,7 @@ constexpr int CACHE_SCORE_LIMIT = INT16_MAX;
 // and reads as a fully evaluated record with nothing positional.
 const PlyState NO_PREVIOUS_RECORD{};
 const PlyState& previous_record() {
-    return position.ply_state == ply_stack ? NO_PREVIOUS_RECORD : position.ply_state[-1];
+    return position().ply_state == ply_stack() ? NO_PREVIOUS_RECORD : position().ply_state[-1];
 }
 
 int32_t saturate32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -43,7 +42,9 @@ int blend(PackedScore s, int phase) {
     return (ending_of(s) * (32 - phase) + opening_of(s) * phase) / 32;
 }
 
-int side_to_move_view(int white_view) { return position.white_to_move ? white_view : -white_view; }
+int side_to_move_view(int white_view) {
+    return position().white_to_move ? white_view : -white_view;
+}
 
 // The largest positional gain recently seen for this piece making this move;
 // an entry that is not matched again decays by one each time.
@@ -51,9 +52,9 @@ void update_gain(Move move, const PlyState& prev, const PlyState& st) {
     if (move == 0 || prev.lazy != 0 || st.captured != EMPTY) return;
     if (move_kind(move) == MOVE_EN_PASSANT) return; // a capture, though nothing stands on `to`
     int64_t gain = int64_t(st.positional) - prev.positional;
-    if (position.white_to_move) gain = -gain; // Black made the move
+    if (position().white_to_move) gain = -gain; // Black made the move
     const int g = int(std::clamp<int64_t>(gain, INT16_MIN, INT16_MAX));
-    int16_t& entry = gain_table[position.piece_on[move_to(move)]][move_squares(move)];
+    int16_t& entry = gain_table()[position().piece_on[move_to(move)]][move_squares(move)];
     if (g > entry)
         entry = int16_t(g);
     else if (g < entry)
@@ -68,13 +69,13 @@ bool lazy_exit(int32_t lower, int32_t upper, Move move, int value, int phase, co
                PlyState& st) {
     const int k = prev.lazy;
     const Square from = move_from(move), to = move_to(move);
-    const PieceCode piece = position.piece_on[to];
+    const PieceCode piece = position().piece_on[to];
     PackedScore d = piece_square[piece][to] - piece_square[piece][from];
     if (st.captured != EMPTY) d -= piece_square[st.captured][to];
     const int delta = (opening_of(d) * phase + ending_of(d) * (32 - phase)) / 32;
     const int64_t q = int64_t(prev.positional) + delta;
     const int64_t white_view = value + q;
-    const int64_t mover_view = position.white_to_move ? -white_view : white_view;
+    const int64_t mover_view = position().white_to_move ? -white_view : white_view;
     const int64_t margin = int64_t(LAZY_MARGIN_STEP) * k;
     if (mover_view >= int64_t(lower) - margin && mover_view <= int64_t(upper) + margin)
         return false;
@@ -110,7 +111,7 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     // Promotions can push the count past a full board; weigh it as one.
     const int phase = std::min(raw_phase, 32);
 
-    uint64_t& cached = eval_cache[st.hash_key & EVAL_CACHE_MASK];
+    uint64_t& cached = eval_cache()[st.hash_key & EVAL_CACHE_MASK];
     if ((cached ^ st.hash_key) >> 16 == 0) {
         const int v = int16_t(uint16_t(cached & CACHE_SCORE_MASK));
         st.lazy = 0;
@@ -125,7 +126,7 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     // can wrap it to 0, but such material lies beyond the table.
     const bool pawn_ending = raw_phase == 0 && !(st.material_index & MATERIAL_OUTSIDE_TABLE);
     if (pawn_ending) {
-        if (position.white_to_move)
+        if (position().white_to_move)
             evaluate_pawn_ending<White>(material.value, material.scale);
         else
             evaluate_pawn_ending<Black>(material.value, material.scale);
@@ -151,9 +152,9 @@ void evaluate(int32_t lower, int32_t upper, Move move) {
     update_gain(move, prev, st);
 }
 
-void clear_eval_cache() { std::memset(eval_cache, 0, EVAL_CACHE_BYTES); }
+void clear_eval_cache() { std::memset(eval_cache(), 0, EVAL_CACHE_BYTES); }
 
-void clear_gain_table() { std::memset(gain_table, 0, sizeof gain_table); }
+void clear_gain_table() { std::memset(gain_table(), 0, sizeof gain_table()); }
 
 bool allocate_thread_caches(ThreadCaches& caches) {
     caches.evals = static_cast<uint64_t*>(large_alloc(EVAL_CACHE_BYTES));
@@ -170,9 +171,9 @@ void free_thread_caches(ThreadCaches& caches) {
 }
 
 void use_thread_caches(const ThreadCaches& caches) {
-    eval_cache = caches.evals;
-    prefetch_targets.eval_cache = eval_cache;
-    prefetch_targets.eval_mask = EVAL_CACHE_MASK;
-    pawn_hash = static_cast<PawnEntry*>(caches.pawns);
+    eval_cache() = caches.evals;
+    prefetch_targets().eval_cache = eval_cache();
+    prefetch_targets().eval_mask = EVAL_CACHE_MASK;
+    pawn_hash() = static_cast<PawnEntry*>(caches.pawns);
     init_pawn_hash();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "eval/eval_thread.h"
 
 // Bounds that mean "no bound" (the parent passes its window, or these).
 inline constexpr int32_t NO_LOWER_BOUND = -2147418112;
@@ -22,7 +23,8 @@ inline constexpr int LAZY_MARGIN_STEP = 16;
 inline constexpr int EVAL_CACHE_SIZE = 32768;
 inline constexpr uint64_t EVAL_CACHE_MASK = EVAL_CACHE_SIZE - 1;
 inline constexpr size_t EVAL_CACHE_BYTES = EVAL_CACHE_SIZE * sizeof(uint64_t);
-extern thread_local uint64_t* eval_cache;
+// The main thread's; each thread reaches its own as eval_cache() (eval/eval_thread.h).
+extern uint64_t main_eval_cache[EVAL_CACHE_SIZE];
 
 // Scores the current position and fills the current record:
 //   eval        the score from the side to move's point of view

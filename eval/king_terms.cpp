@@ -44,7 +44,7 @@ PackedScore king_side_terms(const PieceCounters& counters, const PawnEntry& entr
     constexpr Colour Them = ~Us;
     using T = Side<Them>;
     PlyState& st = current();
-    const Square our_king = position.king_square[Us];
+    const Square our_king = position().king_square[Us];
     PackedScore score = 0;
 
     // An enemy pawn next to our king that nothing of theirs covers.
@@ -64,7 +64,7 @@ PackedScore king_side_terms(const PieceCounters& counters, const PawnEntry& entr
                   0);
 
     // Their king at the edge, our rook or queen on the file beside it.
-    const Bitboard file = corner_neighbour_file(file_of(position.king_square[Them]));
+    const Bitboard file = corner_neighbour_file(file_of(position().king_square[Them]));
     if ((pieces(S::rook) | pieces(S::queen)) & file)
         score += ((pieces(S::pawn) | pieces(T::pawn)) & file) ? pack(0, 5) : pack(5, 20);
     return score;

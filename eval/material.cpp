@@ -116,8 +116,8 @@ void init_material_table() {
     for (uint32_t i = 0; i < uint32_t(MATERIAL_TABLE_SIZE); ++i)
         material_table[i] = compute_material_entry(i);
     // Make prefetches the entry of a position whose material changed.
-    prefetch_targets.material_table = reinterpret_cast<const unsigned char*>(material_table);
-    prefetch_targets.material_mask = MATERIAL_INDEX_MASK;
-    prefetch_targets.material_entries = MATERIAL_TABLE_SIZE;
-    prefetch_targets.material_entry_size = sizeof(MaterialEntry);
+    prefetch_targets().material_table = reinterpret_cast<const unsigned char*>(material_table);
+    prefetch_targets().material_mask = MATERIAL_INDEX_MASK;
+    prefetch_targets().material_entries = MATERIAL_TABLE_SIZE;
+    prefetch_targets().material_entry_size = sizeof(MaterialEntry);
 }

@@ -21,7 +21,7 @@ PackedScore passer_side_terms(const PawnEntry& entry, uint8_t kind) {
     using S = Side<Us>;
     constexpr Colour Them = ~Us;
     PlyState& st = current();
-    const Square our_king = position.king_square[Us];
+    const Square our_king = position().king_square[Us];
     const Bitboard own = pieces(S::own_occupancy);
     const Bitboard theirs = pieces(S::their_occupancy);
     PackedScore score = 0;
@@ -42,7 +42,7 @@ PackedScore passer_side_terms(const PawnEntry& entry, uint8_t kind) {
                 (pieces(Side<Them>::rook) & corner_neighbour_file(file_of(our_king))))
                 score -= 1 << (r - 1);
         }
-        if (!(position.occupied & bit(s + S::forward))) score += PASSED_FREE[r];
+        if (!(position().occupied & bit(s + S::forward))) score += PASSED_FREE[r];
         if (!(path & own)) score += PASSED_NO_OWN_AHEAD[r];
         if (!(path & theirs)) score += PASSED_NO_ENEMY_AHEAD[r];
         if (!(path & st.attacks[Them] & ~st.attacks[Us])) score += PASSED_SAFE_PATH[r];

@@ -35,7 +35,7 @@ template <Colour Us>
 int best_unstoppable(const PawnEntry& entry, bool to_move) {
     const Bitboard pawns = pieces(Side<Us>::pawn);
     const Bitboard own = pieces(Side<Us>::own_occupancy);
-    const Square king = position.king_square[Us], defender = position.king_square[~Us];
+    const Square king = position().king_square[Us], defender = position().king_square[~Us];
     int best = 0;
     for (Bitboard files = entry.passed_files[Us]; files; files &= files - 1) {
         const Bitboard on_file = pawns & file_mask[lsb(files)];
@@ -52,7 +52,7 @@ int best_unstoppable(const PawnEntry& entry, bool to_move) {
 // A rook pawn, or several on one rook file, cannot win against a king in its corner.
 template <Colour Us>
 bool rook_pawns_held(Bitboard pawns) {
-    const Square defender = position.king_square[~Us];
+    const Square defender = position().king_square[~Us];
     if (!(pawns & ~file_mask[7]) && king_holds(defender, Side<Us>::relative(H8))) return true;
     return !(pawns & ~file_mask[0]) && king_holds(defender, Side<Us>::relative(A8));
 }
@@ -63,7 +63,8 @@ int one_pawn_score(Bitboard pawns, bool to_move) {
     const Square p = Side<Us>::relative(lsb(pawns));
     // The table sees a Black pawn side turned round: every square s becomes 63 - s.
     auto view = [](Square s) { return Us == White ? s : 63 - s; };
-    const Square king = view(position.king_square[Us]), defender = view(position.king_square[~Us]);
+    const Square king = view(position().king_square[Us]),
+                 defender = view(position().king_square[~Us]);
     const uint8_t* table = to_move ? kpk_attacker_to_move : kpk_defender_to_move;
     if (!kpk_wins(table, king, defender, view(lsb(pawns)))) return 0;
     const int win = KPK_WIN + KPK_WIN_PER_RANK * rank_of(p);

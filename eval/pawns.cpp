@@ -11,7 +11,6 @@
 
 // On a large-page boundary, so that large pages can back the whole cache.
 alignas(STATIC_TABLE_ALIGNMENT) PawnEntry main_pawn_hash[PAWN_HASH_ENTRIES];
-constinit thread_local PawnEntry* pawn_hash = main_pawn_hash;
 
 // clang-format off
 const PackedScore OPEN_PAWN_BONUS[8] = {
@@ -44,11 +43,11 @@ const uint8_t PAWN_COLOUR_WEIGHT[64] = {
 const uint8_t DRAW_WEIGHT_STEPS[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
 
 void init_pawn_hash() {
-    advise_large_pages(pawn_hash, PAWN_HASH_BYTES);
-    std::memset(static_cast<void*>(pawn_hash), 0, PAWN_HASH_BYTES);
-    prefetch_targets.pawn_hash = reinterpret_cast<const unsigned char*>(pawn_hash);
-    prefetch_targets.pawn_mask = PAWN_HASH_MASK;
-    prefetch_targets.pawn_entry_size = sizeof(PawnEntry);
+    advise_large_pages(pawn_hash(), PAWN_HASH_BYTES);
+    std::memset(static_cast<void*>(pawn_hash()), 0, PAWN_HASH_BYTES);
+    prefetch_targets().pawn_hash = reinterpret_cast<const unsigned char*>(pawn_hash());
+    prefetch_targets().pawn_mask = PAWN_HASH_MASK;
+    prefetch_targets().pawn_entry_size = sizeof(PawnEntry);
 }
 
 namespace {
@@ -121,8 +120,8 @@ PackedScore passed_bonus(Square s, int r, Bitboard ours, Bitboard theirs, Bitboa
     passed |= bit(s);
     if (r >= 3) {
         const Square t = s + Side<Us>::forward;
-        bonus += king_distance<Us>(t, position.king_square[~Us]) * PASSED_ENEMY_KING[r] -
-                 king_distance<Us>(t, position.king_square[Us]) * PASSED_OWN_KING[r];
+        bonus += king_distance<Us>(t, position().king_square[~Us]) * PASSED_ENEMY_KING[r] -
+                 king_distance<Us>(t, position().king_square[Us]) * PASSED_OWN_KING[r];
     }
     return bonus;
 }
@@ -142,7 +141,7 @@ PackedScore score_pawns(PawnPass& pass) {
         const int f = file_of(s), r = Side<Us>::relative_rank(s);
         for (Colour c : {White, Black})
             pass.nearest_pawn[c] =
-                std::min(pass.nearest_pawn[c], king_distance<Us>(s, position.king_square[c]));
+                std::min(pass.nearest_pawn[c], king_distance<Us>(s, position().king_square[c]));
 
         const int weight = PAWN_COLOUR_WEIGHT[s] << ((theirs & Side<Us>::push(bit(s))) ? 1 : 0);
         ((bit(s) & DARK_SQUARES) ? pass.entry.dark_pawns : pass.entry.light_pawns)[Us] += weight;
@@ -170,7 +169,7 @@ PackedScore score_pawns(PawnPass& pass) {
 
     // An undefended enemy pawn next to our king is a target.
     const Bitboard loose = theirs & ~pawn_attack_span<Them>(theirs);
-    if (loose & king_attacks[position.king_square[Us]]) score += LOOSE_PAWN_BY_KING;
+    if (loose & king_attacks[position().king_square[Us]]) score += LOOSE_PAWN_BY_KING;
 
     const uint8_t rights = current().castling;
     if (rights & Side<Us>::short_castle) score += CASTLING_RIGHT;
@@ -182,7 +181,7 @@ PackedScore score_pawns(PawnPass& pass) {
 template <Colour Us>
 int32_t shelter_with_castling() {
     constexpr int CASTLING_COST = 5;
-    int s = king_shelter<Us>(position.king_square[Us]);
+    int s = king_shelter<Us>(position().king_square[Us]);
     const uint8_t rights = current().castling;
     if (rights & Side<Us>::short_castle)
         s = std::min(s, king_shelter<Us>(Side<Us>::relative(G1)) + CASTLING_COST);

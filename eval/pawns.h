@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
+#include "eval/eval_thread.h"
 
 // The per-colour fields are indexed by Colour.
 struct PawnEntry {
@@ -26,10 +27,11 @@ inline constexpr uint64_t PAWN_HASH_ENTRIES = is_32bit_build ? 65536 : 262144;
 inline constexpr uint64_t PAWN_HASH_MASK = PAWN_HASH_ENTRIES - 1;
 inline constexpr size_t PAWN_HASH_BYTES = PAWN_HASH_ENTRIES * sizeof(PawnEntry);
 
-extern thread_local PawnEntry* pawn_hash;
+// The main thread's; each thread reaches its own as pawn_hash() (eval/eval_thread.h).
+extern PawnEntry main_pawn_hash[PAWN_HASH_ENTRIES];
 
 // The slot of the current pawn configuration, not yet checked against its key.
-inline PawnEntry& pawn_hash_entry() { return pawn_hash[current().pawn_key & PAWN_HASH_MASK]; }
+inline PawnEntry& pawn_hash_entry() { return pawn_hash()[current().pawn_key & PAWN_HASH_MASK]; }
 
 // Shelter shapes by king file. Ranks are counted from the king's own side;
 // index 0 means no pawn on that file.

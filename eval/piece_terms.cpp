@@ -116,7 +116,7 @@ class SidePass {
         : board_(board), counters_(counters), entry_(entry), st_(current()) {}
 
     PackedScore run() {
-        PackedScore score = BLOCKED_PAWN * popcount(S::push(pieces(S::pawn)) & position.occupied);
+        PackedScore score = BLOCKED_PAWN * popcount(S::push(pieces(S::pawn)) & position().occupied);
         for (Bitboard b = pieces(S::queen); b;)
             score += queen(pop_lsb(b));
         for (Bitboard b = pieces(S::rook); b;)
@@ -129,7 +129,7 @@ class SidePass {
     }
 
   private:
-    Bitboard their_king_bit() const { return bit(position.king_square[Them]); }
+    Bitboard their_king_bit() const { return bit(position().king_square[Them]); }
     Bitboard own_zone() const { return board_.king_zone[Us]; }
     Bitboard their_zone() const { return board_.king_zone[Them]; }
     // Squares no enemy pawn guards.
@@ -185,7 +185,7 @@ class SidePass {
                              const PackedScore (&bonus)[16]) {
         if ((slider & their_king_bit()) || !(lines & their_king_bit())) return 0;
         const Bitboard x = note_blocker<Us>(s, slider, king_same_kind, st_);
-        return x ? bonus[position.piece_on[lsb(x)] ^ S::colour_bit] : 0;
+        return x ? bonus[position().piece_on[lsb(x)] ^ S::colour_bit] : 0;
     }
 
     PackedScore queen(Square s);
@@ -298,7 +298,7 @@ PackedScore SidePass<Us>::knight(Square s) {
     PackedScore score = 0;
     // A knight's short reach counts the king's own square as its zone too.
     reach(s, a, KNIGHT_KING_WEIGHT, their_zone() | their_king_bit());
-    if (a & (own_zone() | bit(position.king_square[Us]))) score += KNIGHT_NEAR_OWN_KING;
+    if (a & (own_zone() | bit(position().king_square[Us]))) score += KNIGHT_NEAR_OWN_KING;
     score += KNIGHT_MOBILITY * popcount(a & minor_targets() & ranks_above[Us][S::relative_rank(s)]);
     if (a & pieces(T::pawn) & unguarded()) score += MINOR_LOOSE_PAWN;
     if (a & bishops<Them>() & unguarded()) score += MINOR_LOOSE_MINOR;
@@ -324,14 +324,14 @@ void start_side(PassBoard& board, PieceCounters& counters, PlyState& st) {
     constexpr Colour Them = ~Us;
     const Bitboard pawns = pieces(S::pawn);
     board.pawn_attacks[Us] = pawn_attack_span<Us>(pawns);
-    board.king_zone[Us] = king_attacks[position.king_square[Us]];
-    board.king_diagonals[Us] = bishop_attacks(position.king_square[Us]);
-    board.king_orthogonals[Us] = rook_attacks(position.king_square[Us]);
+    board.king_zone[Us] = king_attacks[position().king_square[Us]];
+    board.king_diagonals[Us] = bishop_attacks(position().king_square[Us]);
+    board.king_orthogonals[Us] = rook_attacks(position().king_square[Us]);
     st.attacks[Us] = board.pawn_attacks[Us];
-    st.king_checkers[Them] = pawns & pawn_attacks[Them][position.king_square[Them]];
+    st.king_checkers[Them] = pawns & pawn_attacks[Them][position().king_square[Them]];
     st.discoverers[Us] = 0;
     counters.attackers[Us] =
-        (board.pawn_attacks[Us] & king_attacks[position.king_square[Them]]) ? 1 : 0;
+        (board.pawn_attacks[Us] & king_attacks[position().king_square[Them]]) ? 1 : 0;
     counters.attack_weight[Us] = 0;
     counters.threats[Us] = 0;
 }
@@ -341,9 +341,9 @@ void start_side(PassBoard& board, PieceCounters& counters, PlyState& st) {
 void finish_kings(const PassBoard& board, PlyState& st) {
     st.attacks[White] |= board.king_zone[White];
     st.attacks[Black] |= board.king_zone[Black];
-    if (board.king_zone[White] & bit(position.king_square[Black])) {
-        st.king_checkers[White] |= bit(position.king_square[Black]);
-        st.king_checkers[Black] |= bit(position.king_square[White]);
+    if (board.king_zone[White] & bit(position().king_square[Black])) {
+        st.king_checkers[White] |= bit(position().king_square[Black]);
+        st.king_checkers[Black] |= bit(position().king_square[White]);
     }
 }
 

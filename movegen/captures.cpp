@@ -26,7 +26,7 @@ ScoredMove* pawn_captures(ScoredMove* list, Bitboard to_set) {
     const uint32_t* row = capture_order_tables[Side<Us>::pawn];
     while (to_set) {
         const Square to = pop_lsb(to_set);
-        list = put(list, to - Offset, to, row[position.piece_on[to]]);
+        list = put(list, to - Offset, to, row[position().piece_on[to]]);
     }
     return list;
 }
@@ -52,7 +52,7 @@ ScoredMove* ordinary_captures(ScoredMove* list, Bitboard targets) {
                               [](Square s) { return queen_attacks(s); });
     // The king takes without asking whether the piece is defended: the
     // search rejects the move after make if it is.
-    const Square k = position.king_square[Us];
+    const Square k = position().king_square[Us];
     return put_all(list, k, king_attacks[k] & targets, capture_order_tables[S::king]);
 }
 
@@ -61,14 +61,14 @@ template <Colour Us>
 ScoredMove* promotion_pair(ScoredMove* list, Square from, Square to, uint32_t queen_score,
                            uint32_t knight_score) {
     list = put(list, from, to, queen_score, MOVE_PROMO_QUEEN);
-    if (knight_attacks[to] & bit(position.king_square[~Us]))
+    if (knight_attacks[to] & bit(position().king_square[~Us]))
         list = put(list, from, to, knight_score, MOVE_PROMO_KNIGHT);
     return list;
 }
 
 template <Colour Us>
 ScoredMove* promotion_capture(ScoredMove* list, Square from, Square to) {
-    const uint32_t base = capture_order_tables[Side<Us>::pawn][position.piece_on[to]];
+    const uint32_t base = capture_order_tables[Side<Us>::pawn][position().piece_on[to]];
     return promotion_pair<Us>(list, from, to, base + SCORE_PROMO_QUEEN_CAPTURE,
                               base + SCORE_PROMO_KNIGHT_CHECK_CAPTURE);
 }
@@ -78,7 +78,7 @@ ScoredMove* promotions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     for (Bitboard from_set = pieces(S::pawn) & relative_rank_mask<Us>(6); from_set;) {
         const Square s = pop_lsb(from_set);
-        if (position.piece_on[s + S::forward] == EMPTY)
+        if (position().piece_on[s + S::forward] == EMPTY)
             list = promotion_pair<Us>(list, s, s + S::forward, SCORE_PROMO_QUEEN,
                                       SCORE_PROMO_KNIGHT_CHECK);
         if (file_of(s) != 0 && (targets & bit(s + S::capture_left)))
@@ -107,7 +107,7 @@ template ScoredMove* generate_captures<White>(ScoredMove*, Bitboard);
 template ScoredMove* generate_captures<Black>(ScoredMove*, Bitboard);
 
 ScoredMove* generate_captures(ScoredMove* list, Bitboard targets) {
-    if (position.white_to_move)
+    if (position().white_to_move)
         return generate_captures<White>(list, targets & capturable<Black>());
     return generate_captures<Black>(list, targets & capturable<White>());
 }

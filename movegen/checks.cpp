@@ -10,17 +10,17 @@ namespace {
 template <Colour Us>
 ScoredMove* discovered_checks(ScoredMove* list, Bitboard allowed) {
     using S = Side<Us>;
-    const Square king = position.king_square[~Us];
+    const Square king = position().king_square[~Us];
     for (Bitboard from_set = current().discoverers[Us] & pieces(S::own_occupancy); from_set;) {
         const Square s = pop_lsb(from_set);
-        switch (position.piece_on[s] & 7) {
+        switch (position().piece_on[s] & 7) {
         case W_PAWN: {
             // A pawn on the seventh would promote: the other generators have those.
             if (S::relative_rank(s) >= 6) break;
             const Square ahead = s + S::forward;
-            if (file_of(s) != file_of(king) && position.piece_on[ahead] == EMPTY) {
+            if (file_of(s) != file_of(king) && position().piece_on[ahead] == EMPTY) {
                 list = put(list, s, ahead, 0);
-                if (S::relative_rank(s) == 1 && position.piece_on[ahead + S::forward] == EMPTY)
+                if (S::relative_rank(s) == 1 && position().piece_on[ahead + S::forward] == EMPTY)
                     list = put(list, s, ahead + S::forward, 0);
             }
             const Bitboard victims = pieces(S::their_occupancy) & allowed;
@@ -63,7 +63,7 @@ ScoredMove* pawn_capture_checks(ScoredMove* list, Bitboard allowed) {
         pieces(S::pawn) &
         ~(relative_rank_mask<Us>(0) | relative_rank_mask<Us>(6) | relative_rank_mask<Us>(7));
     const Bitboard targets =
-        pieces(S::their_occupancy) & allowed & pawn_attacks[~Us][position.king_square[~Us]];
+        pieces(S::their_occupancy) & allowed & pawn_attacks[~Us][position().king_square[~Us]];
     for (Bitboard b = pawn_attacks_left<Us>(pawns) & targets; b;) {
         const Square t = pop_lsb(b);
         list = put(list, t - S::capture_left, t, 0);
@@ -129,14 +129,14 @@ ScoredMove* supported_push(ScoredMove* list, Square from, Square to) {
 template <Colour Us, int FileStep>
 ScoredMove* pawn_push_checks_beside(ScoredMove* list) {
     using S = Side<Us>;
-    const Square king = position.king_square[~Us];
+    const Square king = position().king_square[~Us];
     if (S::relative_rank(king) < 3 || file_of(king) == (FileStep > 0 ? 7 : 0)) return list;
     const Square to = king - S::forward + FileStep;
-    if (position.piece_on[to] != EMPTY) return list;
+    if (position().piece_on[to] != EMPTY) return list;
     const Bitboard pawns = pieces(S::pawn);
     const Square single = to - S::forward, twice = to - 2 * S::forward;
     if (pawns & bit(single)) list = supported_push<Us>(list, single, to);
-    if (S::relative_rank(king) == 4 && position.piece_on[single] == EMPTY && (pawns & bit(twice)))
+    if (S::relative_rank(king) == 4 && position().piece_on[single] == EMPTY && (pawns & bit(twice)))
         list = supported_push<Us>(list, twice, to);
     return list;
 }
@@ -152,7 +152,7 @@ ScoredMove* pawn_push_checks(ScoredMove* list) {
 template <Colour Us>
 ScoredMove* generate_checks(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
-    const Square king = position.king_square[~Us];
+    const Square king = position().king_square[~Us];
     // Nothing of ours, nothing the captures had, and never their king.
     const Bitboard allowed = ~(targets | pieces(S::own_occupancy) | pieces(Side<~Us>::king));
     const Bitboard rook_checks = rook_attacks(king) & allowed;

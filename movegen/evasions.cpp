@@ -17,7 +17,7 @@ inline ScoredMove* evasion_promotions(ScoredMove* list, Square from, Square to,
 // A pawn of ours on `from` takes the checker on t.
 template <Colour Us>
 ScoredMove* pawn_takes_checker(ScoredMove* list, Square from, Square t) {
-    const uint32_t score = capture_order_tables[Side<Us>::pawn][position.piece_on[t]];
+    const uint32_t score = capture_order_tables[Side<Us>::pawn][position().piece_on[t]];
     if (Side<Us>::relative_rank(t) == 7)
         return evasion_promotions(list, from, t, score + SCORE_EVASION_PROMO_QUEEN);
     return put(list, from, t, score);
@@ -47,7 +47,7 @@ ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
         if (file_of(u) != 7 && (pawns & bit(u - S::forward + 1)))
             list = put(list, u - S::forward + 1, u, row[S::pawn ^ BLACK_BIT], MOVE_EN_PASSANT);
     }
-    const Bitboard empty_blocks = blocks & ~position.occupied;
+    const Bitboard empty_blocks = blocks & ~position().occupied;
     // Single steps, by ascending origin (the order of the destinations).
     for (Bitboard to_set = S::push(pawns) & empty_blocks; to_set;) {
         const Square to = pop_lsb(to_set);
@@ -57,7 +57,7 @@ ScoredMove* pawn_evasions(ScoredMove* list, Bitboard blocks) {
             list = put(list, to - S::forward, to, row[EMPTY]);
     }
     // Double steps from the second rank over an empty square.
-    const Bitboard first_step = S::push(pawns & relative_rank_mask<Us>(1)) & ~position.occupied;
+    const Bitboard first_step = S::push(pawns & relative_rank_mask<Us>(1)) & ~position().occupied;
     for (Bitboard to_set = S::push(first_step) & empty_blocks; to_set;) {
         const Square to = pop_lsb(to_set);
         list = put(list, to - 2 * S::forward, to, row[EMPTY]);
@@ -71,7 +71,7 @@ template <Colour Us>
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     using S = Side<Us>;
     PlyState& st = current();
-    const Square k = position.king_square[Us];
+    const Square k = position().king_square[Us];
     const Bitboard checkers = st.king_checkers[Us];
     if (!checkers) { // not in check after all: nothing to evade
         *list = 0;
@@ -85,13 +85,13 @@ ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
     // A pawn's check does not reach the square behind the king, so the
     // king may step back along the pawn's diagonal.
     Bitboard king_to = evade[k][c];
-    if (position.piece_on[c] == their_pawn) king_to |= king_attacks[k];
+    if (position().piece_on[c] == their_pawn) king_to |= king_attacks[k];
     king_to &= ~st.attacks[~Us] & ~pieces(S::own_occupancy) & targets;
 
     const Bitboard others = checkers & (checkers - 1);
     if (others) {
         const Square c2 = lsb(others);
-        if (position.piece_on[c2] != their_pawn) king_to &= evade[k][c2];
+        if (position().piece_on[c2] != their_pawn) king_to &= evade[k][c2];
         list = put_all(list, k, king_to, capture_order_tables[S::king]);
         *list = 0;
         return list;
@@ -117,6 +117,6 @@ ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
 template ScoredMove* generate_evasions<White>(ScoredMove*, Bitboard);
 template ScoredMove* generate_evasions<Black>(ScoredMove*, Bitboard);
 ScoredMove* generate_evasions(ScoredMove* list, Bitboard targets) {
-    return position.white_to_move ? generate_evasions<White>(list, targets)
-                                  : generate_evasions<Black>(list, targets);
+    return position().white_to_move ? generate_evasions<White>(list, targets)
+                                    : generate_evasions<Black>(list, targets);
 }

@@ -9,7 +9,7 @@ namespace {
 // threshold, scored by that gain.
 inline ScoredMove* put_gain(ScoredMove* list, Square from, Square to, int threshold) {
     const Move move = make_move_code(from, to);
-    const int gain = gain_table[position.piece_on[from]][move_squares(move)];
+    const int gain = gain_table()[position().piece_on[from]][move_squares(move)];
     if (gain < threshold) return list;
     *list = move | uint32_t(uint16_t(int16_t(gain))) << 16;
     return list + 1;
@@ -32,7 +32,7 @@ template <Colour Us>
 ScoredMove* generate_gain(ScoredMove* list, int threshold) {
     using S = Side<Us>;
     ScoredMove* const begin = list;
-    const Bitboard empty = ~position.occupied;
+    const Bitboard empty = ~position().occupied;
     list = pawn_pushes<Us>(list, [threshold](ScoredMove* l, Square from, Square to) {
         return put_gain(l, from, to, threshold);
     });

@@ -49,8 +49,8 @@ template <Colour Us>
 Square en_passant_square() {
     using S = Side<Us>;
     const Square e = current().ep_square;
-    if (e == 0 || S::relative_rank(e) != 5 || position.piece_on[e] != EMPTY) return 0;
-    if (position.piece_on[e - S::forward] != Side<~Us>::pawn) return 0;
+    if (e == 0 || S::relative_rank(e) != 5 || position().piece_on[e] != EMPTY) return 0;
+    if (position().piece_on[e - S::forward] != Side<~Us>::pawn) return 0;
     return e;
 }
 
@@ -59,7 +59,7 @@ Square en_passant_square() {
 template <Colour Us>
 bool rook_shields_target(const CastlingPath& path) {
     using T = Side<~Us>;
-    const Bitboard behind = path.behind_rook & position.occupied;
+    const Bitboard behind = path.behind_rook & position().occupied;
     if (!behind) return false;
     const Square nearest = path.rook_from < path.king_to ? msb(behind) : lsb(behind);
     return ((pieces(T::rook) | pieces(T::queen)) & bit(nearest)) != 0;
@@ -77,9 +77,9 @@ bool castling_allowed() {
     const PlyState& st = current();
     const CastlingPath& path = castling_path<Us, Short>();
     return (st.castling & (Short ? S::short_castle : S::long_castle)) &&
-           !(position.occupied & path.must_be_empty) && !(st.attacks[~Us] & path.king_crosses) &&
-           position.piece_on[path.king_from] == S::king &&
-           position.piece_on[path.rook_from] == S::rook && !rook_shields_target<Us>(path);
+           !(position().occupied & path.must_be_empty) && !(st.attacks[~Us] & path.king_crosses) &&
+           position().piece_on[path.king_from] == S::king &&
+           position().piece_on[path.rook_from] == S::rook && !rook_shields_target<Us>(path);
 }
 
 // Non-promoting pushes of our pawns on ranks 2..6, by ascending destination
@@ -91,9 +91,9 @@ ScoredMove* pawn_pushes(ScoredMove* list, Write write) {
     const Bitboard pawns =
         pieces(S::pawn) &
         ~(relative_rank_mask<Us>(0) | relative_rank_mask<Us>(6) | relative_rank_mask<Us>(7));
-    for (Bitboard to_set = S::push(pawns) & ~position.occupied; to_set;) {
+    for (Bitboard to_set = S::push(pawns) & ~position().occupied; to_set;) {
         const Square t = pop_lsb(to_set);
-        if (S::relative_rank(t) == 2 && position.piece_on[t + S::forward] == EMPTY)
+        if (S::relative_rank(t) == 2 && position().piece_on[t + S::forward] == EMPTY)
             list = write(list, t - S::forward, t + S::forward);
         list = write(list, t - S::forward, t);
     }
@@ -110,7 +110,7 @@ inline ScoredMove* put(ScoredMove* list, Square from, Square to, uint32_t score,
 inline ScoredMove* put_all(ScoredMove* list, Square from, Bitboard to_set, const uint32_t* row) {
     while (to_set) {
         const Square to = pop_lsb(to_set);
-        list = put(list, from, to, row[position.piece_on[to]]);
+        list = put(list, from, to, row[position().piece_on[to]]);
     }
     return list;
 }
@@ -133,7 +133,7 @@ ScoredMove* scored_piece_moves(ScoredMove* list, Bitboard from_set, Bitboard to_
     while (from_set) {
         const Square from = pop_lsb(from_set);
         list = put_all(list, from, attacks(from) & to_set,
-                       capture_order_tables[position.piece_on[from]]);
+                       capture_order_tables[position().piece_on[from]]);
     }
     return list;
 }

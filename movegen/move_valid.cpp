@@ -27,7 +27,7 @@ bool is_ours(PieceCode p) {
 template <Colour Us>
 bool pawn_move_is_valid(Square from, Square to, uint32_t kind) {
     using S = Side<Us>;
-    const PieceCode target = position.piece_on[to];
+    const PieceCode target = position().piece_on[to];
     const bool diagonal = (pawn_attacks[Us][from] & bit(to)) != 0;
 
     if ((S::relative_rank(to) == 7) != is_promotion(kind)) return false;
@@ -41,7 +41,7 @@ bool pawn_move_is_valid(Square from, Square to, uint32_t kind) {
     if (target != EMPTY) return false;
     if (to == from + S::forward) return true;
     return to == from + 2 * S::forward && S::relative_rank(from) == 1 &&
-           position.piece_on[from + S::forward] == EMPTY;
+           position().piece_on[from + S::forward] == EMPTY;
 }
 
 // Castling is the king's move from the right's king square onto g1 or c1,
@@ -64,8 +64,8 @@ bool move_is_valid(uint32_t move) {
     move &= MOVE_MASK;
     const Square from = move_from(move), to = move_to(move);
     const uint32_t kind = move_kind(move);
-    const PieceCode piece = position.piece_on[from];
-    const PieceCode target = position.piece_on[to];
+    const PieceCode piece = position().piece_on[from];
+    const PieceCode target = position().piece_on[to];
 
     if (!is_ours<Us>(piece)) return false;
     // The castling king may land on its own rook's square, or stay where it is.
@@ -97,5 +97,5 @@ template bool move_is_valid<White>(uint32_t);
 template bool move_is_valid<Black>(uint32_t);
 
 bool move_is_valid(uint32_t move) {
-    return position.white_to_move ? move_is_valid<White>(move) : move_is_valid<Black>(move);
+    return position().white_to_move ? move_is_valid<White>(move) : move_is_valid<Black>(move);
 }

@@ -15,7 +15,7 @@ inline bool is_quiet(uint32_t move, PieceCode captured) {
 // The history entry of a move: the piece on its origin (the position the
 // move is played from, so call these after unmake) and its destination.
 inline uint16_t& history_of(uint32_t move) {
-    return history_table[position.piece_on[move_from(move)]][move_to(move)];
+    return history_table()[position().piece_on[move_from(move)]][move_to(move)];
 }
 
 // Depth in half plies. After a cutoff: h += (0xff00 - h) * depth / 256;

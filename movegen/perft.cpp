@@ -47,7 +47,7 @@ uint64_t count_legal(const ScoredMove* begin, const ScoredMove* end) {
     using S = Side<Us>;
     PlyState& st = current();
     const bool in_check = st.king_checkers[Us] != 0;
-    const Square king = position.king_square[Us];
+    const Square king = position().king_square[Us];
     const Bitboard attacked = st.attacks[~Us];
     const Bitboard pinned = st.discoverers[~Us] & pieces(S::own_occupancy);
     uint64_t nodes = 0;
@@ -105,7 +105,7 @@ std::vector<DivideEntry> divide_children(int depth) {
 // the key history.
 int depth_room() {
     const int stack_room = PLY_STACK_SIZE - 1 - ply_index();
-    const int history_room = KEY_HISTORY_SIZE - 1 - key_history_top;
+    const int history_room = KEY_HISTORY_SIZE - 1 - key_history_top();
     return stack_room < history_room ? stack_room : history_room;
 }
 
@@ -120,12 +120,12 @@ uint64_t perft(int depth) {
     depth = bounded(depth);
     if (depth <= 0) return 1;
     compute_attacks();
-    return position.white_to_move ? count_children<White>(depth) : count_children<Black>(depth);
+    return position().white_to_move ? count_children<White>(depth) : count_children<Black>(depth);
 }
 
 std::vector<DivideEntry> divide(int depth) {
     depth = bounded(depth);
     if (depth <= 0) return {};
     compute_attacks();
-    return position.white_to_move ? divide_children<White>(depth) : divide_children<Black>(depth);
+    return position().white_to_move ? divide_children<White>(depth) : divide_children<Black>(depth);
 }

@@ -46,7 +46,7 @@ void start_captures(MovePicker& p, Bitboard targets) {
 // position: a killer whose destination has filled up would be a capture.
 template <Colour Us>
 bool killer_fits(const MovePicker& p, uint32_t killer) {
-    return killer != 0 && killer != p.hash_move && position.piece_on[move_to(killer)] == EMPTY &&
+    return killer != 0 && killer != p.hash_move && position().piece_on[move_to(killer)] == EMPTY &&
            move_is_valid<Us>(killer);
 }
 

@@ -5,7 +5,7 @@
 namespace {
 
 inline uint32_t history_score(PieceCode piece, Square to) {
-    return uint32_t(history_table[piece][to]) << 16;
+    return uint32_t(history_table()[piece][to]) << 16;
 }
 
 template <Colour Us, bool Short>
@@ -24,12 +24,12 @@ ScoredMove* castling_moves(ScoredMove* list) {
 
 inline ScoredMove* put_quiet(ScoredMove* list, Square from, Square to, Bitboard checking) {
     const uint32_t flag = (checking & bit(to)) ? CHECK_FLAG : 0;
-    return put(list, from, to, history_score(position.piece_on[from], to) | flag);
+    return put(list, from, to, history_score(position().piece_on[from], to) | flag);
 }
 
 template <typename Attacks>
 ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard checking, Attacks attacks) {
-    const Bitboard empty = ~position.occupied;
+    const Bitboard empty = ~position().occupied;
     while (from_set) {
         const Square from = pop_lsb(from_set);
         for (Bitboard to_set = attacks(from) & empty; to_set;)
@@ -42,7 +42,7 @@ ScoredMove* piece_moves(ScoredMove* list, Bitboard from_set, Bitboard checking, 
 template <Colour Us>
 ScoredMove* under_promotions(ScoredMove* list, Square from, Square to) {
     const uint32_t score = history_score(Side<Us>::pawn, to);
-    if (!(knight_attacks[to] & bit(position.king_square[~Us])))
+    if (!(knight_attacks[to] & bit(position().king_square[~Us])))
         list = put(list, from, to, score, MOVE_PROMO_KNIGHT);
     list = put(list, from, to, score, MOVE_PROMO_ROOK);
     return put(list, from, to, score, MOVE_PROMO_BISHOP);
@@ -54,7 +54,7 @@ ScoredMove* all_under_promotions(ScoredMove* list) {
     const Bitboard victims = capturable<~Us>();
     for (Bitboard from_set = pieces(S::pawn) & relative_rank_mask<Us>(6); from_set;) {
         const Square s = pop_lsb(from_set);
-        if (position.piece_on[s + S::forward] == EMPTY)
+        if (position().piece_on[s + S::forward] == EMPTY)
             list = under_promotions<Us>(list, s, s + S::forward);
         if (file_of(s) != 0 && (victims & bit(s + S::capture_left)))
             list = under_promotions<Us>(list, s, s + S::capture_left);
@@ -69,7 +69,7 @@ ScoredMove* all_under_promotions(ScoredMove* list) {
 template <Colour Us>
 ScoredMove* generate_quiet(ScoredMove* list) {
     using S = Side<Us>;
-    const Square their_king = position.king_square[~Us];
+    const Square their_king = position().king_square[~Us];
     // Squares from which a slider of ours would attack their king.
     const Bitboard rook_checks =
         (pieces(S::rook) | pieces(S::queen)) ? rook_attacks(their_king) : 0;
@@ -89,9 +89,9 @@ ScoredMove* generate_quiet(ScoredMove* list) {
     list =
         piece_moves(list, bishops<Us>(), bishop_checks, [](Square s) { return bishop_attacks(s); });
     // The king only onto squares the opponent does not attack; never a check.
-    const Square k = position.king_square[Us];
+    const Square k = position().king_square[Us];
     const Bitboard safe = ~current().attacks[~Us];
-    for (Bitboard to_set = king_attacks[k] & ~position.occupied & safe; to_set;) {
+    for (Bitboard to_set = king_attacks[k] & ~position().occupied & safe; to_set;) {
         const Square to = pop_lsb(to_set);
         list = put(list, k, to, history_score(S::king, to));
     }
@@ -105,5 +105,5 @@ ScoredMove* generate_quiet(ScoredMove* list) {
 template ScoredMove* generate_quiet<White>(ScoredMove*);
 template ScoredMove* generate_quiet<Black>(ScoredMove*);
 ScoredMove* generate_quiet(ScoredMove* list) {
-    return position.white_to_move ? generate_quiet<White>(list) : generate_quiet<Black>(list);
+    return position().white_to_move ? generate_quiet<White>(list) : generate_quiet<Black>(list);
 }

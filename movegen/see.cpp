@@ -57,7 +57,7 @@ int recapture(Exchange& x, Square to, int king_value) {
     const Square s = lsb(b);
     x.attackers &= ~bit(s);
     x.untouched &= ~bit(s);
-    const PieceCode kind = PieceCode(position.piece_on[s] & 7);
+    const PieceCode kind = PieceCode(position().piece_on[s] & 7);
     if (is_bishop(kind)) {
         reveal_diagonal(x, s);
     } else if (kind == W_ROOK) {
@@ -77,8 +77,8 @@ int recapture(Exchange& x, Square to, int king_value) {
 template <Colour Us>
 Bitboard pinned_defenders(Square from, Square to) {
     using S = Side<Us>;
-    const Square king = position.king_square[~Us];
-    const uint8_t* pinner = pinner_square[Us];
+    const Square king = position().king_square[~Us];
+    const uint8_t* pinner = pinner_square()[Us];
     Bitboard excluded = 0;
     for (Bitboard b = current().discoverers[Us] & pieces(S::their_occupancy); b;) {
         const Square e = pop_lsb(b);
@@ -100,7 +100,7 @@ bool see(Move move) {
         return true;
     const Square from = move_from(move), to = move_to(move);
     const Bitboard excluded = pinned_defenders<Us>(from, to);
-    const int diff = see_value[position.piece_on[from]] - see_value[position.piece_on[to]];
+    const int diff = see_value[position().piece_on[from]] - see_value[position().piece_on[to]];
 
     // Cheap defenders answer at once.
     const Bitboard their_pawns = pieces(T::pawn) & ~excluded & pawn_attacks[Us][to];

@@ -1,7 +1,9 @@
 // The operating-system services the engine uses: clocks, processor count,
-// line input with a non-blocking readiness test, and line output.
+// threads and their own data, line input with a non-blocking readiness test,
+// and line output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +19,51 @@ inline constexpr unsigned SEARCH_THREAD_STACK_BYTES = 16u << 20;
 // Runs body(argument) on a thread of its own until the process ends; false
 // when the system gives no thread.
 bool start_thread(void (*body)(void*), void* argument);
+
+// Each search thread has its own data, one block for each layer (the
+// board's, the evaluation's, the search's), reached through an inline
+// accessor. Where the system's thread-local storage costs no more than a
+// global (ELF: a fixed offset from the thread pointer) the block is a
+// constinit thread_local object. The Windows compiler only emulates
+// thread-local storage, with a call for every access; there a block lies
+// wherever its thread put it, and a slot of the thread's own slot array holds
+// its address, read straight from the thread's environment block.
+#if defined(_WIN32)
+#define QUENDREL_THREAD_SLOTS 1
+
+class ThreadSlot {
+  public:
+    // Takes a free slot and points it at the calling (the main) thread's
+    // block; a program without a slot cannot search, and ends.
+    explicit ThreadSlot(void* main_block);
+    // Points the slot at the calling thread's block.
+    void set(void* block) const;
+
+    // The calling thread's block. The load reads no memory the compiler
+    // knows of, so it may keep the address in a register within a function.
+    void* block() const {
+        if (index >= DIRECT_SLOTS) [[unlikely]]
+            return expansion_block(index);
+        void* address;
+#if defined(__x86_64__)
+        asm("movq %%gs:0x1480(,%1,8), %0" : "=r"(address) : "r"(size_t(index)));
+#else
+        asm("movl %%fs:0xE10(,%1,4), %0" : "=r"(address) : "r"(index));
+#endif
+        return address;
+    }
+
+  private:
+    // The environment block holds the first 64 slots itself; the others it
+    // reaches through a pointer, and the system call finds them.
+    static constexpr unsigned DIRECT_SLOTS = 64;
+    static void* expansion_block(unsigned slot);
+
+    unsigned index;
+};
+#else
+#define QUENDREL_THREAD_SLOTS 0
+#endif
 
 // Around every search: Windows then runs its timer at 1 ms; elsewhere nothing.
 void timer_begin_period();

@@ -1,5 +1,6 @@
 // The Windows services: the multimedia millisecond timer, the process times,
-// the system information, and standard input as a console or a pipe.
+// the system information, the threads and their slots, and standard input as
+// a console or a pipe.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -103,6 +104,21 @@ bool start_thread(void (*body)(void*), void* argument) {
     CloseHandle(thread);
     return true;
 }
+
+ThreadSlot::ThreadSlot(void* main_block) : index(TlsAlloc()) {
+    if (index == TLS_OUT_OF_INDEXES) {
+        static constexpr char message[] = "no thread slot left: the engine cannot run\n";
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, DWORD(sizeof message - 1), &written,
+                  nullptr);
+        ExitProcess(1);
+    }
+    set(main_block);
+}
+
+void ThreadSlot::set(void* block) const { TlsSetValue(index, block); }
+
+void* ThreadSlot::expansion_block(unsigned slot) { return TlsGetValue(slot); }
 
 // The timer runs at single milliseconds only while a search needs it.
 void timer_begin_period() { timeBeginPeriod(1); }

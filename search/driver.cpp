@@ -77,26 +77,26 @@ RootEntry probe_root() {
 // A node or mate limit, searchmoves or several lines: the controller wants
 // this search's own result, never the previous one's.
 bool asks_for_analysis() {
-    return limits.node_limit != 0 || limits.mate_limit != 0 || limits.search_move_count != 0 ||
-           limits.pv_lines > 1;
+    return limits().node_limit != 0 || limits().mate_limit != 0 ||
+           limits().search_move_count != 0 || limits().pv_lines > 1;
 }
 
 // The move of the previous search's exact entry, played at once when every
 // other move is clearly worse.
 template <Colour Us>
 bool play_instant_move(const RootEntry& r) {
-    if (!r.exact || r.exact_depth < game.previous_depth - INSTANT_DEPTH_SLACK ||
-        r.exact_move != r.hash_move || r.exact_move == 0 || !game.previous_search_full ||
-        game.previous_depth < PREVIOUS_MIN_DEPTH || !move_is_valid<Us>(r.exact_move) ||
+    if (!r.exact || r.exact_depth < game().previous_depth - INSTANT_DEPTH_SLACK ||
+        r.exact_move != r.hash_move || r.exact_move == 0 || !game().previous_search_full ||
+        game().previous_depth < PREVIOUS_MIN_DEPTH || !move_is_valid<Us>(r.exact_move) ||
         r.exact_score < -INSTANT_SCORE_LIMIT || r.exact_score > INSTANT_SCORE_LIMIT ||
-        limits.analysis_mode || limits.pondering || asks_for_analysis())
+        limits().analysis_mode || limits().pondering || asks_for_analysis())
         return false;
-    search_state.best_score = r.exact_score;
-    search_state.best_move = r.exact_move;
-    search_state.depth_reached = r.exact_depth;
-    game.previous_search_full = false;
+    search_state().best_score = r.exact_score;
+    search_state().best_move = r.exact_move;
+    search_state().depth_reached = r.exact_depth;
+    game().previous_search_full = false;
     const Score beta = r.exact_score - INSTANT_MARGIN;
-    const int depth = game.previous_depth - INSTANT_DEPTH_SLACK;
+    const int depth = game().previous_depth - INSTANT_DEPTH_SLACK;
     const bool in_check = current().king_checkers[Us] != 0;
     const Score v = in_check ? search_exclude_check<Us>(beta, depth, r.exact_move)
                              : search_exclude<Us>(beta, depth, r.exact_move);
@@ -107,19 +107,19 @@ bool play_instant_move(const RootEntry& r) {
 // moves only on its failing side, by 8, 12, 18, 27 ...
 template <Colour Us>
 void aspiration_iteration(int depth) {
-    Score alpha = search_state.best_score - ASPIRATION_WINDOW;
+    Score alpha = search_state().best_score - ASPIRATION_WINDOW;
     if (alpha < -MATE_BOUND) alpha = -MATE;
-    Score beta = search_state.best_score + ASPIRATION_WINDOW;
+    Score beta = search_state().best_score + ASPIRATION_WINDOW;
     if (beta > MATE_BOUND) beta = MATE;
     Score delta = ASPIRATION_WINDOW;
     for (;;) {
         const Score v = root_search<Us>(alpha, beta, depth);
         if (v <= alpha) {
             alpha -= delta;
-            search_state.best_score = alpha;
+            search_state().best_score = alpha;
         } else if (v >= beta) {
             beta += delta;
-            search_state.best_score = beta;
+            search_state().best_score = beta;
         } else {
             return;
         }
@@ -130,39 +130,39 @@ void aspiration_iteration(int depth) {
 // After depth 2: a single move, or a best move 200 better than the rest.
 bool clear_best_after_first_iteration() {
     if (root_move_count() == 1) return true;
-    return uint64_t(root_moves[0]) >= uint64_t(root_moves[1]) + CLEAR_BEST_LEAD;
+    return uint64_t(root_moves()[0]) >= uint64_t(root_moves()[1]) + CLEAR_BEST_LEAD;
 }
 
 void rebuild_key_history() {
     const int root = ply_index();
     const int first = root >= KEPT_GAME_RECORDS ? root - KEPT_GAME_RECORDS + 1 : 0;
-    key_history_top = -1;
+    key_history_top() = -1;
     for (int i = first; i <= root; ++i)
-        key_history[++key_history_top] = ply_stack[i].hash_key;
-    if (!limits.analysis_mode) return;
+        key_history()[++key_history_top()] = ply_stack()[i].hash_key;
+    if (!limits().analysis_mode) return;
     // In analysis only positions that have already repeated in the game count.
-    for (int i = 0; i < key_history_top; ++i) {
+    for (int i = 0; i < key_history_top(); ++i) {
         bool repeated = false;
-        for (int j = i + 2; j < key_history_top && !repeated; j += 2)
-            repeated = key_history[j] == key_history[i];
-        if (!repeated) key_history[i] = 0;
+        for (int j = i + 2; j < key_history_top() && !repeated; j += 2)
+            repeated = key_history()[j] == key_history()[i];
+        if (!repeated) key_history()[i] = 0;
     }
 }
 
 // The root moves to record 1, so that the ply number is the distance from it.
 void compact_stack() {
     PlyState& root = current();
-    if (&root != &ply_stack[1]) ply_stack[1] = root;
-    std::memset(&ply_stack[0], 0, sizeof(PlyState));
-    std::memset(&ply_stack[2], 0, sizeof(PlyState) * (CLEARED_PLY_RECORDS - 2));
-    position.ply_state = &ply_stack[1];
+    if (&root != &ply_stack()[1]) ply_stack()[1] = root;
+    std::memset(&ply_stack()[0], 0, sizeof(PlyState));
+    std::memset(&ply_stack()[2], 0, sizeof(PlyState) * (CLEARED_PLY_RECORDS - 2));
+    position().ply_state = &ply_stack()[1];
 }
 
 // Several lines: each of the best root moves with its score, best first.
 void report_pv_lines() {
-    const int lines = std::min(limits.pv_lines, root_move_count());
+    const int lines = std::min(limits().pv_lines, root_move_count());
     for (int k = 0; k < lines; ++k)
-        search_report.multipv_line(k + 1, Move(root_moves[k] & MOVE_MASK), root_move_score(k));
+        search_report().multipv_line(k + 1, Move(root_moves()[k] & MOVE_MASK), root_move_score(k));
 }
 
 // With helpers every thread polls at least every THREADED_POLL_MASK + 1 White
@@ -189,14 +189,14 @@ uint64_t poll_mask_for(uint64_t node_limit) {
 // an iteration finished shows the root's static score at depth 0. A root
 // without a legal move shows mate 0 (mated) or cp 0 (stalemate).
 void report_answer() {
-    const bool no_move = search_state.best_move == 0;
-    if (no_move && root_moves[0] != 0) {
-        search_state.best_move = root_moves[0] & MOVE_MASK;
-        if (search_state.depth_reached == 0) search_state.best_score = current().eval;
+    const bool no_move = search_state().best_move == 0;
+    if (no_move && root_moves()[0] != 0) {
+        search_state().best_move = root_moves()[0] & MOVE_MASK;
+        if (search_state().depth_reached == 0) search_state().best_score = current().eval;
     }
-    if (final_line_due(search_state.depth_reached) || !search_state.answer_shown())
-        search_report.pv_line(now_us() - search_state.search_start_us, -FINAL_LINE_WINDOW,
-                              search_state.best_score, FINAL_LINE_WINDOW);
+    if (final_line_due(search_state().depth_reached) || !search_state().answer_shown())
+        search_report().pv_line(now_us() - search_state().search_start_us, -FINAL_LINE_WINDOW,
+                                search_state().best_score, FINAL_LINE_WINDOW);
 }
 
 // The answer is the main thread's move, unless a helper finished an
@@ -204,12 +204,13 @@ void report_answer() {
 // several lines, or where a depth was asked for, it stays the main thread's.
 void adopt_helper_answer() {
     HelperResult r;
-    if (search_state.best_move == 0 || limits.pv_lines > 1 || !deepest_helper_result(r)) return;
-    if (r.depth <= search_state.depth_reached || r.best_score <= search_state.best_score) return;
-    if (limits.depth_limit != NO_DEPTH_LIMIT && r.depth / ONE_PLY > limits.depth_limit) return;
-    search_state.best_move = r.best_move;
-    search_state.best_score = r.best_score;
-    search_state.depth_reached = r.depth;
+    if (search_state().best_move == 0 || limits().pv_lines > 1 || !deepest_helper_result(r)) return;
+    if (r.depth <= search_state().depth_reached || r.best_score <= search_state().best_score)
+        return;
+    if (limits().depth_limit != NO_DEPTH_LIMIT && r.depth / ONE_PLY > limits().depth_limit) return;
+    search_state().best_move = r.best_move;
+    search_state().best_score = r.best_score;
+    search_state().depth_reached = r.depth;
 }
 
 void unwind_to_root() {
@@ -230,26 +231,26 @@ void iterate() {
     generate_root_moves<Us>();
     const RootEntry r = probe_root();
     if (play_instant_move<Us>(r)) return;
-    game.previous_search_full = true;
+    game().previous_search_full = true;
     if (!finish_root_moves<Us>(r.hash_move)) return;
     // The root's list is complete before a node limit may stop the search.
-    input_poll_mask = poll_mask_for(limits.node_limit);
+    input_poll_mask() = poll_mask_for(limits().node_limit);
     for (int depth = ONE_PLY; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
         if (skips_iteration(depth)) continue;
-        search_state.score_dropped = false;
-        search_state.best_changed = false;
-        if (depth >= ASPIRATION_MIN_DEPTH && search_state.best_score >= -MATE_BOUND &&
-            search_state.best_score <= MATE_BOUND && limits.pv_lines == 1) {
+        search_state().score_dropped = false;
+        search_state().best_changed = false;
+        if (depth >= ASPIRATION_MIN_DEPTH && search_state().best_score >= -MATE_BOUND &&
+            search_state().best_score <= MATE_BOUND && limits().pv_lines == 1) {
             aspiration_iteration<Us>(depth);
         } else {
             root_search<Us>(-MATE, MATE, depth);
             if (depth == ONE_PLY && clear_best_after_first_iteration())
-                search_state.easy_move = true;
+                search_state().easy_move = true;
         }
-        search_state.iteration_score = search_state.best_score;
-        if (limits.pv_lines > 1) report_pv_lines();
+        search_state().iteration_score = search_state().best_score;
+        if (limits().pv_lines > 1) report_pv_lines();
         if (is_main_thread()) main_iteration_finished(depth);
-        search_report.check_time(depth / ONE_PLY);
+        search_report().check_time(depth / ONE_PLY);
     }
 }
 
@@ -257,64 +258,64 @@ template void iterate<White>();
 template void iterate<Black>();
 
 void search_go() {
-    const bool new_game = game.new_game_pending;
-    game.new_game_pending = false;
+    const bool new_game = game().new_game_pending;
+    game().new_game_pending = false;
     timer_begin_period();
-    search_state.search_start_us = search_state.clock_start_us = now_us();
-    search_state.cpu_mark_us = cpu_time_us();
-    search_state.best_score = 0;
-    search_state.depth_reached = 0;
-    search_state.ponder_move = search_state.ponder_reply_to = 0;
-    search_state.best_move = 0;
-    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
-    root_moves[0] = 0;
+    search_state().search_start_us = search_state().clock_start_us = now_us();
+    search_state().cpu_mark_us = cpu_time_us();
+    search_state().best_score = 0;
+    search_state().depth_reached = 0;
+    search_state().ponder_move = search_state().ponder_reply_to = 0;
+    search_state().best_move = 0;
+    colour_nodes()[White] = colour_nodes()[Black] = null_nodes() = 0;
+    root_moves()[0] = 0;
     rebuild_key_history();
     compact_stack();
     tt_take_resized(false);
     tt_pause_commit(true);
     tt_next_age();
-    search_state.iteration_score = -MATE;
-    search_state.easy_move = false;
-    search_state.line_shown = false;
-    search_state.searching = true;
+    search_state().iteration_score = -MATE;
+    search_state().easy_move = false;
+    search_state().line_shown = false;
+    search_state().searching = true;
     start_helpers(new_game);
     try {
-        if (position.white_to_move)
+        if (position().white_to_move)
             iterate<White>();
         else
             iterate<Black>();
         // Infinite and ponder searches answer only when they are told to.
-        if (search_report.hold_answer) search_report.hold_answer();
+        if (search_report().hold_answer) search_report().hold_answer();
     } catch (const SearchAbandoned&) {
         // Abandoned from a poll: the moves still on the stack are undone below.
     }
     stop_helpers();
-    search_state.searching = false;
+    search_state().searching = false;
     tt_pause_commit(false);
-    input_poll_mask = INPUT_POLL_MASK;
-    game.previous_depth = search_state.depth_reached;
+    input_poll_mask() = INPUT_POLL_MASK;
+    game().previous_depth = search_state().depth_reached;
     unwind_to_root();
     adopt_helper_answer();
     report_answer();
-    search_report.bestmove_line();
+    search_report().bestmove_line();
     wait_for_helpers();
     timer_end_period();
 }
 
 void helper_search_go() {
-    search_state = SearchState{};
-    search_state.iteration_score = -MATE;
-    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
-    root_moves[0] = 0;
-    search_state.searching = true;
+    search_state() = SearchState{};
+    search_state().iteration_score = -MATE;
+    colour_nodes()[White] = colour_nodes()[Black] = null_nodes() = 0;
+    root_moves()[0] = 0;
+    search_state().searching = true;
     try {
-        if (position.white_to_move)
+        if (position().white_to_move)
             iterate<White>();
         else
             iterate<Black>();
     } catch (const SearchAbandoned&) {
         // The main thread's search has ended.
     }
-    search_state.searching = false;
+    search_state().searching = false;
     unwind_to_root();
 }

@@ -44,8 +44,7 @@ struct SearchLimits {
     int pv_lines = 1;
 };
 
-// The limits of the current (or last) go.
-extern thread_local SearchLimits limits;
+// The limits of the current (or last) go: limits() (search/search_state.h).
 
 // Start of the current time-control period: the clocks and moves to go
 // then; kept from one go to the next.

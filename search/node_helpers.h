@@ -13,7 +13,7 @@
 // Squares of one enemy piece code.
 template <Colour Us>
 inline Bitboard their(PieceCode white_code) {
-    return position.bitboards[white_code | Side<~Us>::colour_bit];
+    return position().bitboards[white_code | Side<~Us>::colour_bit];
 }
 template <Colour Us>
 inline Bitboard their_minors() {

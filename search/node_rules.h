@@ -34,8 +34,8 @@ inline bool fifty_move_draw() { return current().reversible >= 100; }
 inline bool is_repetition() {
     const PlyState& s = current();
     if (s.reversible < 4) return false;
-    for (int i = 4; i <= key_history_top && i <= s.reversible; i += 2)
-        if (key_history[key_history_top - i] == s.hash_key) return true;
+    for (int i = 4; i <= key_history_top() && i <= s.reversible; i += 2)
+        if (key_history()[key_history_top() - i] == s.hash_key) return true;
     return false;
 }
 
@@ -45,22 +45,22 @@ inline bool is_draw() { return fifty_move_draw() || is_repetition(); }
 // that (the child's move slot) and the key it pushes all exist; at the last
 // records it answers with its static score instead of searching deeper.
 inline bool stack_exhausted() {
-    return ply_index() >= PLY_STACK_SIZE - 2 || key_history_top >= KEY_HISTORY_SIZE - 1;
+    return ply_index() >= PLY_STACK_SIZE - 2 || key_history_top() >= KEY_HISTORY_SIZE - 1;
 }
 
 // The move field of the record above the node: make fills it with every move
 // played, the table probe leaves the hash move there, and internal iterative
 // deepening reads back what the inner search left in it.
-inline Move& next_move_slot() { return (position.ply_state + 1)->move; }
+inline Move& next_move_slot() { return (position().ply_state + 1)->move; }
 
 // The move this side played two plies ago (0 at the bottom of the stack).
-inline Move own_previous_move() { return ply_index() > 0 ? (position.ply_state - 1)->move : 0; }
+inline Move own_previous_move() { return ply_index() > 0 ? (position().ply_state - 1)->move : 0; }
 
 // The same piece going straight back where it came from, when nothing
 // irreversible happened in between: it cannot be better than before.
 inline bool is_reverse_move(Score beta, Move m) {
     const PlyState& s = current();
-    return beta > 0 && s.reversible >= 2 && position.piece_on[move_to(m)] == EMPTY &&
+    return beta > 0 && s.reversible >= 2 && position().piece_on[move_to(m)] == EMPTY &&
            own_previous_move() == Move(move_to(m) * 64 + move_from(m));
 }
 

@@ -37,7 +37,7 @@ bool is_passed_pawn(Square sq) {
 template <Colour Us>
 bool advanced_passed_pawn(Move m, int min_rank) {
     const Square to = move_to(m);
-    return position.piece_on[to] == Side<Us>::pawn && Side<Us>::relative_rank(to) >= min_rank &&
+    return position().piece_on[to] == Side<Us>::pawn && Side<Us>::relative_rank(to) >= min_rank &&
            is_passed_pawn<Us>(to);
 }
 

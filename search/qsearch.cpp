@@ -181,8 +181,9 @@ bool prune_evasion(ScoredMove sm, Score beta, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     if (m == hash_move || beta <= -MATE_BOUND) return false;
     if ((sm & CHECK_FLAG) && !see<Us>(m)) return true;
-    return position.piece_on[move_to(m)] == EMPTY && is_plain_kind(m) && null_move_allowed<Us>() &&
-           current().eval + gain_table[position.piece_on[move_from(m)]][move_squares(m)] <
+    return position().piece_on[move_to(m)] == EMPTY && is_plain_kind(m) &&
+           null_move_allowed<Us>() &&
+           current().eval + gain_table()[position().piece_on[move_from(m)]][move_squares(m)] <
                beta + EVASION_GAIN_MARGIN;
 }
 

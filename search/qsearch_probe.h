@@ -15,7 +15,7 @@
 // stand that far below bound.
 template <Colour Us>
 inline Bitboard delta_targets(Score stand, Score bound) {
-    Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+    Bitboard targets = position().bitboards[Side<Us>::their_occupancy];
     if (stand < bound - DELTA_PAWN) targets &= ~their<Us>(W_PAWN);
     if (stand < bound - DELTA_MINOR) targets &= ~their_minors<Us>();
     if (stand < bound - DELTA_ROOK) targets &= ~their<Us>(W_ROOK);
@@ -34,7 +34,7 @@ template <Colour Us>
 inline EvasionStart evasion_start(Score bound) {
     const Score eval = current().eval;
     if (eval + EVASION_BONUS >= bound) return {~Bitboard(0), mated_here()};
-    EvasionStart start{position.bitboards[Side<Us>::their_occupancy], eval + EVASION_BONUS};
+    EvasionStart start{position().bitboards[Side<Us>::their_occupancy], eval + EVASION_BONUS};
     if (start.best < bound - EVASION_DELTA) {
         start.best += EVASION_DELTA;
         start.targets &= ~their<Us>(W_PAWN);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/limits.h"
+#include "search/search_state.h"
 
 // From this depth a new best move writes its line, and the answer is
 // preceded by the final line of the last iteration.
@@ -35,19 +35,19 @@ inline constexpr int64_t CURRMOVE_DELAY_US_32 = 4000000;
 inline bool pv_line_due(int depth) {
     if constexpr (is_32bit_build)
         return (LINE_EARLY_DEPTH_32 <= depth && depth <= LINE_DEEP_DEPTH &&
-                limits.target_us > LINE_MIN_TARGET_US) ||
+                limits().target_us > LINE_MIN_TARGET_US) ||
                (LINE_MIN_DEPTH <= depth && depth <= LINE_DEEP_DEPTH &&
-                limits.target_us > LINE_SHORT_TARGET_US_32) ||
-               (depth > LINE_DEEP_DEPTH && limits.target_us > LINE_DEEP_TARGET_US_32) ||
-               limits.analysis_mode;
-    const bool due = (depth <= LINE_DEEP_DEPTH && limits.target_us > LINE_MIN_TARGET_US) ||
-                     (depth > LINE_DEEP_DEPTH && limits.target_us > LINE_DEEP_TARGET_US);
+                limits().target_us > LINE_SHORT_TARGET_US_32) ||
+               (depth > LINE_DEEP_DEPTH && limits().target_us > LINE_DEEP_TARGET_US_32) ||
+               limits().analysis_mode;
+    const bool due = (depth <= LINE_DEEP_DEPTH && limits().target_us > LINE_MIN_TARGET_US) ||
+                     (depth > LINE_DEEP_DEPTH && limits().target_us > LINE_DEEP_TARGET_US);
     return depth >= LINE_MIN_DEPTH && due;
 }
 
 inline bool depth_line_due(int depth) {
     return DEPTH_LINE_MIN_DEPTH <= depth && depth <= LINE_DEEP_DEPTH &&
-           limits.target_us > LINE_MIN_TARGET_US;
+           limits().target_us > LINE_MIN_TARGET_US;
 }
 
 inline bool currmove_line_due(int depth, int64_t thinking_us) {

@@ -8,7 +8,7 @@
 // after each iteration, the score biased by 0x8000 in the high half.
 inline constexpr int ROOT_MOVES_CAPACITY = 256;
 inline constexpr Score ROOT_SCORE_BIAS = 0x8000;
-extern thread_local ScoredMove root_moves[ROOT_MOVES_CAPACITY];
+// Each thread has its own: root_moves() (search/search_state.h).
 
 // Generates the root moves of the evaluated root position.
 template <Colour Us>

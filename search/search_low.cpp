@@ -22,7 +22,7 @@ int start_low_picker(MovePicker& picker, Score beta, int depth, uint32_t hash_mo
     const PlyState& s = current();
     // Futility mode.
     if (s.eval + LOW_FUTILITY_SLOPE * depth + LOW_FUTILITY_MARGIN < beta) {
-        Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+        Bitboard targets = position().bitboards[Side<Us>::their_occupancy];
         const Score victim_base = s.eval + VICTIM_SLOPE * depth;
         if (beta >= victim_base + NO_PAWNS_MARGIN) {
             targets &= ~their<Us>(W_PAWN);
@@ -54,9 +54,9 @@ template <Colour Us>
 bool worth_searching(ScoredMove sm, int depth, uint32_t hash_move) {
     const Move m = Move(sm & MOVE_MASK);
     const Square from = move_from(m);
-    const bool capture = position.piece_on[move_to(m)] != EMPTY;
+    const bool capture = position().piece_on[move_to(m)] != EMPTY;
     return (capture && (depth > SEE_CAPTURE_DEPTH || (sm & CAPTURE_GOOD_FLAGS))) ||
-           (current().discoverers[Us] & bit(from)) || position.piece_on[from] == Side<Us>::king ||
+           (current().discoverers[Us] & bit(from)) || position().piece_on[from] == Side<Us>::king ||
            move_kind(m) == MOVE_EN_PASSANT || m == hash_move || see<Us>(m);
 }
 
@@ -66,13 +66,13 @@ bool worth_searching(ScoredMove sm, int depth, uint32_t hash_move) {
 template <Colour Us>
 bool gain_prune(ScoredMove sm, Score beta, int depth, int count) {
     const Move m = Move(sm & MOVE_MASK);
-    const Bitboard own = position.bitboards[Side<Us>::own_occupancy];
+    const Bitboard own = position().bitboards[Side<Us>::own_occupancy];
     const Bitboard pawns_and_king =
-        position.bitboards[Side<Us>::pawn] | position.bitboards[Side<Us>::king];
+        position().bitboards[Side<Us>::pawn] | position().bitboards[Side<Us>::king];
     return !(sm & UNPRUNABLE_BITS) && !(current().discoverers[Us] & bit(move_from(m))) &&
            pawns_and_king != own &&
            current().eval + LOW_GAIN_DEPTH_SLOPE * depth +
-                   gain_table[position.piece_on[move_from(m)]][move_squares(m)] <
+                   gain_table()[position().piece_on[move_from(m)]][move_squares(m)] <
                beta + GAIN_PRUNE_COUNT_SLOPE * count + LOW_GAIN_MARGIN;
 }
 

@@ -44,7 +44,7 @@ int start_picker(MovePicker& picker, Score beta, int depth, uint32_t hash_move) 
     const Score gap = beta - current().eval;
     if (depth < PRUNING_DEPTH_LIMIT &&
         gap >= DEEP_FUTILITY_SLOPE * depth - rules<K>.futility_mode_margin) {
-        Bitboard targets = position.bitboards[Side<Us>::their_occupancy];
+        Bitboard targets = position().bitboards[Side<Us>::their_occupancy];
         if (gap >= DEEP_FUTILITY_SLOPE * depth - DEEP_FUTILITY_NO_PAWNS)
             targets &= ~their<Us>(W_PAWN);
         picker.start_tactical(hash_move, targets);
@@ -59,11 +59,11 @@ template <Colour Us, NodeKind K>
 bool prune_quiet(ScoredMove sm, Score beta, int depth, int count) {
     const PlyState& s = current();
     const Move m = Move(sm & MOVE_MASK);
-    const PieceCode piece = position.piece_on[move_from(m)];
+    const PieceCode piece = position().piece_on[move_from(m)];
     // Gain pruning: a low positional gain late in the list.
     if (count > GAIN_PRUNE_MIN_COUNT && !(sm & UNPRUNABLE_BITS) &&
         s.eval + rules<K>.gain_prune_scale * pow2(depth - GAIN_PRUNE_DEPTH_SHIFT) +
-                gain_table[piece][move_squares(m)] <
+                gain_table()[piece][move_squares(m)] <
             beta + GAIN_PRUNE_COUNT_SLOPE * count + rules<K>.gain_prune_margin)
         return true;
     // Exchange (SEE) pruning, all nodes only: a move that loses material when
@@ -88,7 +88,7 @@ int extension(Move m, bool is_hash, int singular) {
     if (!Cut || !is_hash) return advanced_passed_pawn<Us>(m, PASSED_PAWN_RANK) ? 1 : 0;
     int ext = advanced_passed_pawn<Us>(m, PASSED_PAWN_EARLY_RANK) ? 1 : 0;
     // Recapture extension: the hash move lands where the opponent just captured.
-    const PlyState& parent = *(position.ply_state - 1);
+    const PlyState& parent = *(position().ply_state - 1);
     if (move_to(m) == move_to(parent.move) && parent.captured != 0) ext += 1;
     // Singular extension, when it is larger.
     return std::max(ext, singular);

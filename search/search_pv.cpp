@@ -41,7 +41,7 @@ PvProbe probe_pv(int depth) {
         if (!pv_node_trusts(e, depth)) return false;
         e.age = tt_age;
         // In analysis the node is searched anyway, for the lines it shows.
-        if (limits.analysis_mode) return false;
+        if (limits().analysis_mode) return false;
         r.exact = true;
         r.value = deeper_bound_value(e);
         return true;

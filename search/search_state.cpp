@@ -1,10 +1,21 @@
 #include "search/search_state.h"
 
-constinit thread_local SearchLimits limits{};
-constinit thread_local SearchState search_state{};
-constinit thread_local GameMemory game{};
-constinit thread_local SearchReport search_report{};
+#if QUENDREL_THREAD_SLOTS
+namespace {
+constinit SearchThreadData main_thread_search{};
+}
+// Taken before the other static initialisers run: some may fill in the main
+// thread's data.
+ThreadSlot search_slot __attribute__((init_priority(101))){&main_thread_search};
+
+void start_thread_search_data() { search_slot.set(new SearchThreadData{}); }
+#else
+constinit thread_local SearchThreadData search_thread_data{};
+
+// The thread has its own from its start.
+void start_thread_search_data() {}
+#endif
 
 void stop_search() {
-    if (search_state.searching) throw SearchAbandoned{};
+    if (search_state().searching) throw SearchAbandoned{};
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "board/types.h"
+#include "movegen/move_list.h"
+#include "platform/platform.h"
 #include "search/limits.h"
+#include "search/root.h"
 
 struct SearchState {
     // Results so far.
@@ -41,8 +44,7 @@ struct SearchState {
     }
 };
 
-// The running (or last) search.
-extern thread_local SearchState search_state;
+// The running (or last) search: search_state().
 
 // What one search of a game leaves to the next.
 struct GameMemory {
@@ -51,7 +53,7 @@ struct GameMemory {
     bool new_game_pending = false;     // ucinewgame came after the last search
     TimePeriod time_period;
 };
-extern thread_local GameMemory game;
+// game().
 
 // Thrown by stop_search while searching is set, caught by the driver.
 struct SearchAbandoned {};
@@ -73,4 +75,37 @@ struct SearchReport {
     // Line number (from 1) of several: a root move, its score and its line.
     void (*multipv_line)(int number, Move move, Score score) = nullptr;
 };
-extern thread_local SearchReport search_report;
+// search_report().
+
+// What each search thread has of its own in the search (see
+// platform/platform.h for how a thread reaches it).
+struct SearchThreadData {
+    SearchLimits limits{};
+    SearchState search_state{};
+    GameMemory game{};
+    SearchReport search_report{};
+    // 0 on the main thread, 1, 2, ... on the helpers (search/threads.h).
+    int search_thread_index = 0;
+    ScoredMove root_moves[ROOT_MOVES_CAPACITY]{}; // search/root.h
+    // The root's generator output, before the legal moves are kept (search/root.cpp).
+    MoveList generated{};
+};
+
+#if QUENDREL_THREAD_SLOTS
+extern ThreadSlot search_slot;
+inline SearchThreadData& search_data() {
+    return *static_cast<SearchThreadData*>(search_slot.block());
+}
+#else
+extern constinit thread_local SearchThreadData search_thread_data;
+inline SearchThreadData& search_data() { return search_thread_data; }
+#endif
+// A helper thread's search data, set up as the main thread's starts.
+void start_thread_search_data();
+
+inline SearchLimits& limits() { return search_data().limits; }
+inline SearchState& search_state() { return search_data().search_state; }
+inline GameMemory& game() { return search_data().game; }
+inline SearchReport& search_report() { return search_data().search_report; }
+inline int& search_thread_index() { return search_data().search_thread_index; }
+inline auto& root_moves() { return search_data().root_moves; }

@@ -15,8 +15,6 @@
 #include "search/search_state.h"
 #include "search/tt.h"
 
-constinit thread_local int search_thread_index = 0;
-
 namespace {
 
 // What a helper copies from the main thread before it searches: the root as
@@ -67,18 +65,18 @@ Pool& pool() {
     return *p;
 }
 
-thread_local Helper* this_helper = nullptr;
+Helper* this_helper() { return pool().helpers[search_thread_index()]; }
 
-void publish_nodes() { this_helper->nodes.store(total_nodes(), std::memory_order_relaxed); }
+void publish_nodes() { this_helper()->nodes.store(total_nodes(), std::memory_order_relaxed); }
 
 // The helper's clock check: it counts its nodes for the main thread, offers
 // each finished iteration, and ends its search when the main thread ends its own.
 void helper_check(int finished_depth) {
     publish_nodes();
-    if (finished_depth > 0 && search_state.best_move != 0) {
+    if (finished_depth > 0 && search_state().best_move != 0) {
         std::lock_guard<std::mutex> lock(pool().mutex);
-        this_helper->result = {search_state.best_move, search_state.best_score,
-                               search_state.depth_reached};
+        this_helper()->result = {search_state().best_move, search_state().best_score,
+                                 search_state().depth_reached};
     }
     if (pool().stop.load(std::memory_order_relaxed)) stop_search();
 }
@@ -98,12 +96,12 @@ void clear_thread_tables() {
 }
 
 void take_root(Helper& h, const Root& root) {
-    position = root.position;
-    std::memcpy(ply_stack, root.records, sizeof root.records);
-    position.ply_state = &ply_stack[root.record];
-    key_history_top = root.key_top;
-    std::memcpy(key_history, root.keys, sizeof(uint64_t) * size_t(root.key_top + 1));
-    limits = root.limits;
+    position() = root.position;
+    std::memcpy(ply_stack(), root.records, sizeof root.records);
+    position().ply_state = &ply_stack()[root.record];
+    key_history_top() = root.key_top;
+    std::memcpy(key_history(), root.keys, sizeof(uint64_t) * size_t(root.key_top + 1));
+    limits() = root.limits;
     adopt_shared_targets(root.targets);
     // Also a new game of the searches this helper sat out.
     if (h.game_number != root.game_number) clear_thread_tables();
@@ -123,11 +121,13 @@ void run_job(Helper& h) {
 
 void helper_main(void* argument) {
     Helper& h = *static_cast<Helper*>(argument);
-    this_helper = &h;
-    search_thread_index = h.index;
-    search_report = {helper_check,        quiet_depth_line, quiet_currmove_line, quiet_pv_line,
-                     quiet_bestmove_line, nullptr,          quiet_multipv_line};
-    input_poll = helper_check;
+    start_thread_board_data();
+    start_thread_eval_data();
+    start_thread_search_data();
+    search_thread_index() = h.index;
+    search_report() = {helper_check,        quiet_depth_line, quiet_currmove_line, quiet_pv_line,
+                       quiet_bestmove_line, nullptr,          quiet_multipv_line};
+    input_poll() = helper_check;
     use_thread_caches(h.caches);
     reset_history_table();
     Pool& p = pool();
@@ -199,15 +199,15 @@ void start_helpers(bool new_game) {
     Pool& p = pool();
     if (p.threads == 1) return;
     Root& root = p.root;
-    root.position = position;
-    root.record = int(position.ply_state - ply_stack);
-    std::memcpy(root.records, ply_stack, sizeof root.records);
-    root.key_top = key_history_top;
-    std::memcpy(root.keys, key_history, sizeof(uint64_t) * size_t(key_history_top + 1));
+    root.position = position();
+    root.record = int(position().ply_state - ply_stack());
+    std::memcpy(root.records, ply_stack(), sizeof root.records);
+    root.key_top = key_history_top();
+    std::memcpy(root.keys, key_history(), sizeof(uint64_t) * size_t(key_history_top() + 1));
     // Under a node limit the helpers count their nodes as often as the main
     // thread looks at them; only the main thread stops on it.
-    root.limits = limits;
-    root.targets = prefetch_targets;
+    root.limits = limits();
+    root.targets = prefetch_targets();
     if (new_game) ++p.game_number;
     root.game_number = p.game_number;
     p.stop.store(false, std::memory_order_relaxed);
@@ -264,13 +264,13 @@ bool deepest_helper_result(HelperResult& result) {
 // depth has a helper searching it. The first iteration is never left out: it
 // gives every thread a move.
 bool skips_iteration(int depth) {
-    if (search_thread_index == 0 || depth <= ONE_PLY) return false;
+    if (search_thread_index() == 0 || depth <= ONE_PLY) return false;
     // An iteration the main thread has finished already is of no use.
     if (depth <= pool().main_depth.load(std::memory_order_relaxed)) return true;
     int run = 1;
-    while (run < 4 && (search_thread_index >> run) != 0)
+    while (run < 4 && (search_thread_index() >> run) != 0)
         ++run;
-    return ((depth / ONE_PLY + search_thread_index) / run) % 2 == 0;
+    return ((depth / ONE_PLY + search_thread_index()) / run) % 2 == 0;
 }
 
 void run_on_all_threads(void (*work)(int part, int parts)) {

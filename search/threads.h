@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/search_state.h"
 
 inline constexpr int MAX_SEARCH_THREADS = 256;
 
-// 0 on the main thread, 1, 2, ... on the helpers.
-extern thread_local int search_thread_index;
-inline bool is_main_thread() { return search_thread_index == 0; }
+// search_thread_index() is 0 on the main thread, 1, 2, ... on the helpers.
+inline bool is_main_thread() { return search_thread_index() == 0; }
 
 // The Threads option: the threads of one search, the main thread included.
 // Helpers are started as they are first needed and then wait between searches.

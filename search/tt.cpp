@@ -42,8 +42,8 @@ void install_table(TransEntry* block, uint64_t entries) {
     table_entries = entries;
     table_pristine = true;
     tt_mask = entries - TT_BUCKET;
-    prefetch_targets.trans_table = reinterpret_cast<const unsigned char*>(trans_table);
-    prefetch_targets.trans_mask = tt_mask;
+    prefetch_targets().trans_table = reinterpret_cast<const unsigned char*>(trans_table);
+    prefetch_targets().trans_mask = tt_mask;
 }
 
 bool take_table(uint64_t entries) {
@@ -58,7 +58,7 @@ void free_table() {
     large_free(trans_table, table_bytes(table_entries));
     trans_table = nullptr;
     table_entries = 0;
-    prefetch_targets.trans_table = nullptr;
+    prefetch_targets().trans_table = nullptr;
 }
 
 // Short of memory, the largest table that can be had.

@@ -53,7 +53,7 @@ const char* const positions[] = {
 
 void no_poll(int) {}
 void stop_at_depth(int a) {
-    if (a == limits.depth_limit) stop_search();
+    if (a == limits().depth_limit) stop_search();
 }
 void silent_depth(int) {}
 void silent_move(Move, int) {}
@@ -65,10 +65,10 @@ void silent_bestmove() {}
 const std::span<const char* const> bench_positions = positions;
 
 uint64_t run_bench(int depth) {
-    const SearchReport saved_report = search_report;
-    const InputPoll saved_poll = input_poll;
-    search_report = {stop_at_depth, silent_depth, silent_move, silent_pv, silent_bestmove};
-    input_poll = no_poll;
+    const SearchReport saved_report = search_report();
+    const InputPoll saved_poll = input_poll();
+    search_report() = {stop_at_depth, silent_depth, silent_move, silent_pv, silent_bestmove};
+    input_poll() = no_poll;
     const std::string go = "go depth " + std::to_string(depth);
     uint64_t total = 0;
     const int64_t start = now_us();
@@ -83,7 +83,7 @@ uint64_t run_bench(int depth) {
         char move[MOVE_TEXT_SIZE];
         char line[160];
         std::snprintf(line, sizeof line, "position %d nodes %" PRIu64 " bestmove %s", ++index,
-                      nodes, move_to_text(search_state.best_move, move));
+                      nodes, move_to_text(search_state().best_move, move));
         write_line(line);
     }
     const int64_t ms = (now_us() - start) / 1000;
@@ -91,7 +91,7 @@ uint64_t run_bench(int depth) {
     std::snprintf(line, sizeof line, "nodes %" PRIu64 " nps %" PRIu64 " time_ms %" PRId64, total,
                   ms > 0 ? total * 1000 / uint64_t(ms) : 0, ms);
     write_line(line);
-    search_report = saved_report;
-    input_poll = saved_poll;
+    search_report() = saved_report;
+    input_poll() = saved_poll;
     return total;
 }

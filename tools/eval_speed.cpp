@@ -17,7 +17,7 @@ namespace {
 // `repeats` full evaluations of the current position; returns the time taken.
 int64_t time_evaluations(int64_t repeats) {
     const uint64_t key = current().hash_key;
-    uint64_t& cached = eval_cache[key & EVAL_CACHE_MASK];
+    uint64_t& cached = eval_cache()[key & EVAL_CACHE_MASK];
     const int64_t start = now_us();
     for (int64_t i = 0; i < repeats; ++i) {
         // The complement never matches the key: every call misses the cache

@@ -101,7 +101,7 @@ int run_see(std::string_view word) {
                      word.data());
         return 1;
     }
-    const bool good = position.white_to_move ? see<White>(move) : see<Black>(move);
+    const bool good = position().white_to_move ? see<White>(move) : see<Black>(move);
     write_line(good ? "see true" : "see false");
     return 0;
 }

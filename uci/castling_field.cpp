@@ -15,7 +15,7 @@ constexpr int back_rank(Colour c) { return c == White ? 0 : 7; }
 // The king of colour c on its back rank, or -1.
 Square back_rank_king(Colour c) {
     for (int file = 0; file < 8; ++file)
-        if (position.piece_on[square_at(file, back_rank(c))] == king_of(c))
+        if (position().piece_on[square_at(file, back_rank(c))] == king_of(c))
             return square_at(file, back_rank(c));
     return -1;
 }
@@ -25,7 +25,7 @@ Square back_rank_king(Colour c) {
 Square outermost_rook(Colour c, Square king, bool short_side) {
     const int step = short_side ? -1 : 1;
     for (int file = short_side ? 7 : 0; file != file_of(king); file += step)
-        if (position.piece_on[square_at(file, back_rank(c))] == rook_of(c))
+        if (position().piece_on[square_at(file, back_rank(c))] == rook_of(c))
             return square_at(file, back_rank(c));
     return NO_ROOK;
 }
@@ -47,7 +47,7 @@ NamedRight name_right(Colour c, char letter, Square king) {
     // Without a king on the back rank the wing is a guess; the right fails anyway.
     const bool short_side = king < 0 ? file >= 4 : file > file_of(king);
     const bool named =
-        king >= 0 && file != file_of(king) && position.piece_on[square] == rook_of(c);
+        king >= 0 && file != file_of(king) && position().piece_on[square] == rook_of(c);
     return {2 * c + (short_side ? 0 : 1), named ? square : NO_ROOK};
 }
 

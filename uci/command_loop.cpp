@@ -19,16 +19,16 @@ bool input_over = false;
 
 // A search whose limits cannot be relied on to end it: it waits for stop.
 bool waits_for_stop() {
-    return limits.pondering || limits.infinite_search ||
-           (limits.depth_limit == NO_DEPTH_LIMIT && limits.hard_limit_us == INF_TIME &&
-            limits.node_limit == 0);
+    return limits().pondering || limits().infinite_search ||
+           (limits().depth_limit == NO_DEPTH_LIMIT && limits().hard_limit_us == INF_TIME &&
+            limits().node_limit == 0);
 }
 
 // No more commands will come. Outside a search the process ends as at quit;
 // a search with a limit runs to it and answers, one that would wait for stop
 // ends as stop would. The command loop's next read ends the process.
 void end_of_input() {
-    if (!search_state.searching) std::exit(0);
+    if (!search_state().searching) std::exit(0);
     input_over = true;
     if (waits_for_stop()) stop_search();
 }
@@ -68,7 +68,7 @@ void dispatch_command(const char* text) {
     if (line == "isready") {
         // Ready means ready to search at full speed: a fresh table's memory
         // is committed now, while no clock runs.
-        if (!search_state.searching) {
+        if (!search_state().searching) {
             tt_take_resized(true);
             tt_commit();
             tt_wait_for_commit();
@@ -80,7 +80,7 @@ void dispatch_command(const char* text) {
         stop_search();
         new_game(true);
     }
-    if (search_state.searching) return;
+    if (search_state().searching) return;
     if (starts_with(line, "setoption")) handle_setoption(line);
     if (starts_with(line, "go")) handle_go(text);
     // The argument starts after "position" and one blank.

@@ -25,9 +25,9 @@ std::string_view next_field(WordReader& words) {
 void parse_side_to_move(std::string_view field) {
     if (field.empty()) return;
     if (field[0] == 'w')
-        position.white_to_move = 1;
+        position().white_to_move = 1;
     else if (field[0] == 'b')
-        position.white_to_move = 0;
+        position().white_to_move = 0;
 }
 
 // The en passant square is kept where a pawn of the side to move stands
@@ -39,7 +39,7 @@ template <Colour Us>
 uint8_t capturable_en_passant(Square square) {
     using S = Side<Us>;
     for (Bitboard from = pawn_attacks[~Us][square]; from;)
-        if (position.piece_on[pop_lsb(from)] == S::pawn) return uint8_t(square);
+        if (position().piece_on[pop_lsb(from)] == S::pawn) return uint8_t(square);
     return 0;
 }
 
@@ -49,15 +49,15 @@ uint8_t parse_en_passant(std::string_view field) {
     if (file < 0 || file > 7 || rank < 0 || rank > 7) return 0;
     Square square = square_at(file, rank);
     if (square == 0) return 0;
-    return position.white_to_move ? capturable_en_passant<White>(square)
-                                  : capturable_en_passant<Black>(square);
+    return position().white_to_move ? capturable_en_passant<White>(square)
+                                    : capturable_en_passant<Black>(square);
 }
 
 void clear_game_records() {
-    std::memset(ply_stack, 0, CLEARED_PLY_RECORDS * sizeof(PlyState));
-    position.ply_state = &ply_stack[0];
+    std::memset(ply_stack(), 0, CLEARED_PLY_RECORDS * sizeof(PlyState));
+    position().ply_state = &ply_stack()[0];
     // The moves that follow push their keys from the bottom again.
-    key_history_top = 0;
+    key_history_top() = 0;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ uint8_t parse_castling(std::string_view field) {
 }
 
 void parse_placement(std::string_view field) {
-    std::memset(position.piece_on, EMPTY, sizeof position.piece_on);
+    std::memset(position().piece_on, EMPTY, sizeof position().piece_on);
     int rank = 7, file = 0;
     for (char c : field) {
         if (rank == 0 && file > 7) break;
@@ -142,7 +142,7 @@ void parse_placement(std::string_view field) {
             Square square = square_at(file, rank);
             // A bishop's code says which colour of squares it runs on.
             if (is_bishop(piece) && (DARK_SQUARES >> square & 1)) ++piece;
-            position.piece_on[square] = piece;
+            position().piece_on[square] = piece;
         }
         ++file;
     }

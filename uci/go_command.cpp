@@ -108,28 +108,28 @@ int ponder_bonus() {
 
 void parse_go(std::string_view line) {
     const GoWords words = read_go_words(line, ponder_enabled);
-    const int side = position.white_to_move ? 0 : 1;
+    const int side = position().white_to_move ? 0 : 1;
     const TimePlan plan =
-        plan_time(words, side, ponder_bonus(), game.new_game_pending, game.time_period);
-    limits.depth_limit = words.depth_limit;
-    limits.pondering = words.ponder;
-    limits.infinite_search = words.infinite;
-    limits.hard_limit_us = plan.hard_limit_us;
-    limits.target_us = plan.target_us;
-    limits.easy_limit_us = plan.easy_limit_us;
-    limits.stable_limit_us = plan.stable_limit_us;
-    limits.time_ratio = plan.time_ratio;
-    limits.analysis_mode = plan.analysis_mode;
-    limits.node_limit = words.node_limit;
-    limits.mate_limit = words.mate_limit;
-    limits.search_move_count = 0;
+        plan_time(words, side, ponder_bonus(), game().new_game_pending, game().time_period);
+    limits().depth_limit = words.depth_limit;
+    limits().pondering = words.ponder;
+    limits().infinite_search = words.infinite;
+    limits().hard_limit_us = plan.hard_limit_us;
+    limits().target_us = plan.target_us;
+    limits().easy_limit_us = plan.easy_limit_us;
+    limits().stable_limit_us = plan.stable_limit_us;
+    limits().time_ratio = plan.time_ratio;
+    limits().analysis_mode = plan.analysis_mode;
+    limits().node_limit = words.node_limit;
+    limits().mate_limit = words.mate_limit;
+    limits().search_move_count = 0;
     for (int i = 0; i < words.search_move_word_count; ++i)
         if (const Move m = move_from_text(words.search_move_words[i]))
-            limits.search_moves[limits.search_move_count++] = m;
-    limits.pv_lines = multipv;
-    search_state.extension_used = false;
-    search_state.cpuload_pending = true;
-    search_state.last_info_time_us = 0;
+            limits().search_moves[limits().search_move_count++] = m;
+    limits().pv_lines = multipv;
+    search_state().extension_used = false;
+    search_state().cpuload_pending = true;
+    search_state().last_info_time_us = 0;
 }
 
 void handle_go(const char* line) {

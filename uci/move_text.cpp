@@ -30,8 +30,8 @@ Move promotion_kind(char letter) {
 // Chess960 castling text: the king on `from` takes its own rook on `to`,
 // the pair a castling right names. The castling move, or 0.
 Move castling_onto_rook(Square from, Square to) {
-    const PieceCode king = position.piece_on[from];
-    if ((king & 7) != W_KING || position.piece_on[to] != king + (W_ROOK - W_KING)) return 0;
+    const PieceCode king = position().piece_on[from];
+    if ((king & 7) != W_KING || position().piece_on[to] != king + (W_ROOK - W_KING)) return 0;
     for (const CastlingPath& path : castling_paths)
         if (path.king_from == from && path.rook_from == to)
             return make_move_code(from, path.king_to, MOVE_CASTLE);
@@ -57,14 +57,14 @@ Move move_from_text(std::string_view word) {
         if (const Move castling = castling_onto_rook(from, to)) return castling;
     }
     if (move != 0) {
-        PieceCode piece = position.piece_on[from];
+        PieceCode piece = position().piece_on[from];
         int distance = to > from ? to - from : from - to;
         if ((piece == W_KING || piece == B_KING) && distance == 2 && !chess960) move |= MOVE_CASTLE;
         // En passant lands on an empty square, diagonally. A FEN may name a
         // square no double push has left: a pawn going straight onto it, or
         // taking a piece that stands on it, makes an ordinary move.
         if (to != 0 && to == current().ep_square && (piece & 7) == W_PAWN &&
-            file_of(from) != file_of(to) && position.piece_on[to] == EMPTY)
+            file_of(from) != file_of(to) && position().piece_on[to] == EMPTY)
             move |= MOVE_EN_PASSANT;
     }
     if (word.size() == 5) move = Move(move + promotion_kind(word[4]));

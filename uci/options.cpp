@@ -133,17 +133,17 @@ void handle_setoption(std::string_view line) {
 }
 
 void apply_ponderhit_policy() {
-    limits.pondering = false;
+    limits().pondering = false;
     switch (ponderhit_policy) {
     case ALWAYS:
         stop_search();
         break;
     case SOMETIMES:
-        if (search_state.easy_move) stop_search();
+        if (search_state().easy_move) stop_search();
         break;
     case NEVER:
         // All limits of the running search count from now, less 10 ms.
-        search_state.clock_start_us = now_us() - 10000;
+        search_state().clock_start_us = now_us() - 10000;
         break;
     default:
         break;

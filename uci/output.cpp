@@ -47,7 +47,7 @@ unsigned cpuload(int64_t cpu_used_us, int64_t span_us) {
 // zeroes those above the root when the search starts.
 int selective_depth() {
     int n = 0;
-    while (1 + n < PLY_STACK_SIZE && ply_stack[1 + n].hash_key != 0)
+    while (1 + n < PLY_STACK_SIZE && ply_stack()[1 + n].hash_key != 0)
         ++n;
     return n;
 }
@@ -67,9 +67,9 @@ uint16_t pv_table_move(uint64_t key) {
 // an earlier line found to the same best move; a reply to another move is
 // dropped.
 std::string principal_variation(Move first) {
-    const bool answer = first == search_state.best_move;
-    if (answer && search_state.ponder_reply_to != search_state.best_move)
-        search_state.ponder_move = search_state.ponder_reply_to = 0;
+    const bool answer = first == search_state().best_move;
+    if (answer && search_state().ponder_reply_to != search_state().best_move)
+        search_state().ponder_move = search_state().ponder_reply_to = 0;
     uint64_t visited[MAX_PV_MOVES + 1];
     int seen = 0;
     visited[seen++] = current().hash_key;
@@ -78,12 +78,12 @@ std::string principal_variation(Move first) {
     int made = 0;
     Move next = first;
     // The walk needs a record and a key slot per move; it stops short of the ends.
-    while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top < KEY_HISTORY_SIZE - 2) {
+    while (ply_index() < PLY_STACK_SIZE - 2 && key_history_top() < KEY_HISTORY_SIZE - 2) {
         play_move(next);
         moves[made++] = next;
         if (made == 2 && answer) {
-            search_state.ponder_move = next;
-            search_state.ponder_reply_to = search_state.best_move;
+            search_state().ponder_move = next;
+            search_state().ponder_reply_to = search_state().best_move;
         }
         evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
         const uint64_t key = current().hash_key;
@@ -114,22 +114,22 @@ void write_search_line(const std::string& number, int64_t elapsed_us, Score scor
     std::snprintf(head, sizeof head,
                   "info %sdepth %d seldepth %d score %s %s time %" PRIu64 " nodes %" PRIu64
                   " nps %" PRIu64,
-                  number.c_str(), search_state.depth_reached / 2, seldepth,
+                  number.c_str(), search_state().depth_reached / 2, seldepth,
                   score_text(score).c_str(), bound, ms, nodes, nodes_per_second(nodes, ms));
     std::string line = head;
     if (first != 0) line += " pv " + principal_variation(first);
-    if (first == search_state.best_move) {
-        search_state.line_shown = true;
-        search_state.shown_move = first;
-        search_state.shown_depth = search_state.depth_reached;
-        search_state.shown_score = score;
+    if (first == search_state().best_move) {
+        search_state().line_shown = true;
+        search_state().shown_move = first;
+        search_state().shown_depth = search_state().depth_reached;
+        search_state().shown_score = score;
     }
-    if (search_state.cpuload_pending && elapsed_us > CPULOAD_DELAY_US) {
+    if (search_state().cpuload_pending && elapsed_us > CPULOAD_DELAY_US) {
         char load[32];
         std::snprintf(load, sizeof load, " cpuload %u",
-                      cpuload(cpu_time_us() - search_state.cpu_mark_us, elapsed_us));
+                      cpuload(cpu_time_us() - search_state().cpu_mark_us, elapsed_us));
         line += load;
-        search_state.cpuload_pending = false;
+        search_state().cpuload_pending = false;
     }
     write_line(line);
 }
@@ -166,12 +166,12 @@ void print_currmove_line(Move move, int number) {
 
 void print_pv_info(int64_t elapsed_us, Score alpha, Score score, Score beta) {
     write_search_line("", elapsed_us, score, bound_text(alpha, score, beta),
-                      search_state.best_move);
+                      search_state().best_move);
 }
 
 void print_multipv_line(int number, Move move, Score score) {
     write_search_line("multipv " + std::to_string(number) + " ",
-                      now_us() - search_state.search_start_us, score, "", move);
+                      now_us() - search_state().search_start_us, score, "", move);
 }
 
 void print_info_time(int64_t elapsed_us) {
@@ -179,27 +179,28 @@ void print_info_time(int64_t elapsed_us) {
     const uint64_t ms = uint64_t(elapsed_us > 0 ? elapsed_us : 0) / 1000;
     const int64_t cpu_now = cpu_time_us();
     char buffer[160];
-    std::snprintf(
-        buffer, sizeof buffer, "info time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " cpuload %u",
-        ms, nodes, nodes_per_second(nodes, ms),
-        cpuload(cpu_now - search_state.cpu_mark_us, elapsed_us - search_state.last_info_time_us));
+    std::snprintf(buffer, sizeof buffer,
+                  "info time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " cpuload %u", ms, nodes,
+                  nodes_per_second(nodes, ms),
+                  cpuload(cpu_now - search_state().cpu_mark_us,
+                          elapsed_us - search_state().last_info_time_us));
     write_line(buffer);
-    search_state.last_info_time_us = elapsed_us;
-    search_state.cpu_mark_us = cpu_now;
+    search_state().last_info_time_us = elapsed_us;
+    search_state().cpu_mark_us = cpu_now;
 }
 
 void print_bestmove() {
-    if (search_state.best_move == 0) {
+    if (search_state().best_move == 0) {
         write_line("bestmove NULL");
         return;
     }
     const std::string ponder =
-        search_state.ponder_move == 0 ? "NULL" : text_of(search_state.ponder_move);
-    write_line("bestmove " + text_of(search_state.best_move) + " ponder " + ponder);
+        search_state().ponder_move == 0 ? "NULL" : text_of(search_state().ponder_move);
+    write_line("bestmove " + text_of(search_state().best_move) + " ponder " + ponder);
 }
 
 void install_search_report() {
-    search_report = {check_time,     print_depth_line, print_currmove_line, print_pv_info,
-                     print_bestmove, hold_answer,      print_multipv_line};
-    input_poll = check_time;
+    search_report() = {check_time,     print_depth_line, print_currmove_line, print_pv_info,
+                       print_bestmove, hold_answer,      print_multipv_line};
+    input_poll() = check_time;
 }

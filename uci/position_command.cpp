@@ -14,7 +14,7 @@ namespace {
 // With detect, the castling of the FEN decides how the moves are read: the
 // Chess960 way only when a right names a king or rook off the standard squares.
 void read_position(std::string_view text, bool detect) {
-    colour_nodes[White] = colour_nodes[Black] = null_nodes = 0;
+    colour_nodes()[White] = colour_nodes()[Black] = null_nodes() = 0;
     WordReader words(text);
     std::string_view word = words.next();
     if (word == "startpos") {
@@ -26,7 +26,7 @@ void read_position(std::string_view text, bool detect) {
     }
     if (detect) chess960 = !castling_is_standard(current().castling);
     if (word == "moves") apply_move_list(words.rest());
-    if (game.new_game_pending) clear_gain_table();
+    if (game().new_game_pending) clear_gain_table();
 }
 
 } // namespace

@@ -20,12 +20,12 @@ constexpr size_t MAX_MOVE_WORD = 255;
 
 bool side_to_move_in_check() {
     const PlyState& state = current();
-    return position.white_to_move ? (state.attacks[Black] & position.bitboards[W_KING]) != 0
-                                  : (state.attacks[White] & position.bitboards[B_KING]) != 0;
+    return position().white_to_move ? (state.attacks[Black] & position().bitboards[W_KING]) != 0
+                                    : (state.attacks[White] & position().bitboards[B_KING]) != 0;
 }
 
 void play(Move move) {
-    if (ply_index() >= GAME_PLY_LIMIT || key_history_top >= GAME_PLY_LIMIT) compact_game();
+    if (ply_index() >= GAME_PLY_LIMIT || key_history_top() >= GAME_PLY_LIMIT) compact_game();
     play_move(move);
 }
 
@@ -47,11 +47,11 @@ Move find_generated_move(Move move) {
 void compact_game() {
     int top = ply_index();
     int keep = current().reversible < top ? current().reversible : top;
-    std::memmove(ply_stack, ply_stack + (top - keep), size_t(keep + 1) * sizeof(PlyState));
-    position.ply_state = &ply_stack[keep];
+    std::memmove(ply_stack(), ply_stack() + (top - keep), size_t(keep + 1) * sizeof(PlyState));
+    position().ply_state = &ply_stack()[keep];
     for (int i = 0; i <= keep; ++i)
-        key_history[i] = ply_stack[i].hash_key;
-    key_history_top = keep;
+        key_history()[i] = ply_stack()[i].hash_key;
+    key_history_top() = keep;
 }
 
 void apply_move_list(std::string_view text) {

@@ -17,30 +17,31 @@ namespace {
 
 void report(const char* reason) { write_line(std::string("error positional: ") + reason); }
 
-int count(PieceCode piece) { return popcount(position.bitboards[piece]); }
+int count(PieceCode piece) { return popcount(position().bitboards[piece]); }
 
 // Board, keys, material and piece-square sum from piece_on.
 void place_pieces() {
     PlyState& state = current();
-    for (Bitboard& set : position.bitboards)
+    for (Bitboard& set : position().bitboards)
         set = 0;
     state.hash_key = state.pawn_key = 0;
     state.material_index = 0;
     state.pst_score = 0;
     for (Square s = 0; s < 64; ++s) {
-        PieceCode p = position.piece_on[s];
+        PieceCode p = position().piece_on[s];
         if (p == EMPTY) continue;
         state.pst_score += piece_square[p][s];
         state.hash_key ^= piece_keys[p][s];
         if ((p & 7) == W_PAWN) state.pawn_key ^= piece_keys[p][s];
         state.material_index += material_increment[p];
-        position.bitboards[p] |= bit(s);
+        position().bitboards[p] |= bit(s);
     }
     for (int p = 1; p < 8; ++p) {
-        position.bitboards[WHITE_OCCUPANCY] |= position.bitboards[p];
-        position.bitboards[BLACK_OCCUPANCY] |= position.bitboards[p + BLACK_BIT];
+        position().bitboards[WHITE_OCCUPANCY] |= position().bitboards[p];
+        position().bitboards[BLACK_OCCUPANCY] |= position().bitboards[p + BLACK_BIT];
     }
-    position.occupied = position.bitboards[WHITE_OCCUPANCY] | position.bitboards[BLACK_OCCUPANCY];
+    position().occupied =
+        position().bitboards[WHITE_OCCUPANCY] | position().bitboards[BLACK_OCCUPANCY];
     rebuild_rotated_occupancy();
 }
 
@@ -71,9 +72,9 @@ void check_piece_counts() {
         if (white > l.most) report(l.white_text);
         if (black > l.most) report(l.black_text);
     }
-    if (popcount(position.bitboards[WHITE_OCCUPANCY]) > 16) report("piece white > 16");
-    if (popcount(position.bitboards[BLACK_OCCUPANCY]) > 16) report("piece black > 16");
-    Bitboard pawns = position.bitboards[W_PAWN] | position.bitboards[B_PAWN];
+    if (popcount(position().bitboards[WHITE_OCCUPANCY]) > 16) report("piece white > 16");
+    if (popcount(position().bitboards[BLACK_OCCUPANCY]) > 16) report("piece black > 16");
+    Bitboard pawns = position().bitboards[W_PAWN] | position().bitboards[B_PAWN];
     if (pawns & 0xff000000000000ffULL) report("pawn rank one or eight");
 }
 
@@ -86,8 +87,9 @@ void check_castling() {
     for (int index = 0; index < 4; ++index) {
         const CastlingPath& path = castling_paths[index];
         const PieceCode colour = index < 2 ? PieceCode(0) : BLACK_BIT;
-        if ((rights & (1u << index)) && (position.piece_on[path.king_from] != (W_KING | colour) ||
-                                         position.piece_on[path.rook_from] != (W_ROOK | colour))) {
+        if ((rights & (1u << index)) &&
+            (position().piece_on[path.king_from] != (W_KING | colour) ||
+             position().piece_on[path.rook_from] != (W_ROOK | colour))) {
             report("illegal castling");
             return;
         }
@@ -96,7 +98,7 @@ void check_castling() {
 
 // Lowest king square, or a1 for a side without a king (reported above).
 uint8_t king_square_of(PieceCode king) {
-    Bitboard kings = position.bitboards[king];
+    Bitboard kings = position().bitboards[king];
     return uint8_t(kings ? lsb(kings) : 0);
 }
 
@@ -105,9 +107,9 @@ void add_state_keys() {
     state.hash_key ^= castle_keys[state.castling];
     if (state.ep_square != 0) state.hash_key ^= ep_keys[state.ep_square & 7];
     state.pawn_key ^= castle_keys[state.castling] ^ PAWN_KEY_OFFSET ^
-                      piece_keys[W_KING][position.king_square[White]] ^
-                      piece_keys[B_KING][position.king_square[Black]];
-    if (position.white_to_move) state.hash_key ^= side_key;
+                      piece_keys[W_KING][position().king_square[White]] ^
+                      piece_keys[B_KING][position().king_square[Black]];
+    if (position().white_to_move) state.hash_key ^= side_key;
 }
 
 } // namespace
@@ -127,8 +129,8 @@ bool kings_in_place() { return count(W_KING) == 1 && count(B_KING) == 1; }
 
 bool side_not_to_move_in_check() {
     const PlyState& state = current();
-    return position.white_to_move ? (state.attacks[White] & position.bitboards[B_KING]) != 0
-                                  : (state.attacks[Black] & position.bitboards[W_KING]) != 0;
+    return position().white_to_move ? (state.attacks[White] & position().bitboards[B_KING]) != 0
+                                    : (state.attacks[Black] & position().bitboards[W_KING]) != 0;
 }
 
 void setup_position() {
@@ -136,16 +138,16 @@ void setup_position() {
     place_pieces();
     if (material_outside_table()) current().material_index |= MATERIAL_OUTSIDE_TABLE;
     check_piece_counts();
-    position.king_square[White] = king_square_of(W_KING);
-    position.king_square[Black] = king_square_of(B_KING);
+    position().king_square[White] = king_square_of(W_KING);
+    position().king_square[Black] = king_square_of(B_KING);
     check_castling();
     add_state_keys();
     // Full window, no previous move: the root of a search reads this record's
     // evaluation fields, and the checks below its attack sets.
     evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
-    if (position.white_to_move && (current().attacks[White] & position.bitboards[B_KING]))
+    if (position().white_to_move && (current().attacks[White] & position().bitboards[B_KING]))
         report("white captures king");
-    if (!position.white_to_move && (current().attacks[Black] & position.bitboards[W_KING]))
+    if (!position().white_to_move && (current().attacks[Black] & position().bitboards[W_KING]))
         report("black captures king");
     position_searchable = kings_in_place() && !side_not_to_move_in_check();
     position_ready = true;

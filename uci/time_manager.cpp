@@ -129,18 +129,18 @@ constexpr int64_t PONDER_CLOCK_US = -1000000;
 // A soft limit has passed: once per search, when the clock is generous
 // (more time per move than at the period's start), think on.
 bool may_extend() {
-    if (limits.time_ratio > GENEROUS_TIME_RATIO && !search_state.extension_used) {
-        search_state.extension_used = true;
+    if (limits().time_ratio > GENEROUS_TIME_RATIO && !search_state().extension_used) {
+        search_state().extension_used = true;
         return true;
     }
     return false;
 }
 
 bool soft_limit_passed(int64_t elapsed) {
-    if (!search_state.score_dropped && elapsed >= limits.target_us) return true;
-    if (search_state.easy_move && elapsed >= limits.easy_limit_us) return true;
-    return !search_state.best_changed && !search_state.score_dropped &&
-           elapsed >= limits.stable_limit_us;
+    if (!search_state().score_dropped && elapsed >= limits().target_us) return true;
+    if (search_state().easy_move && elapsed >= limits().easy_limit_us) return true;
+    return !search_state().best_changed && !search_state().score_dropped &&
+           elapsed >= limits().stable_limit_us;
 }
 
 } // namespace
@@ -190,35 +190,35 @@ TimePlan plan_time(const GoWords& words, int side, int ponder_bonus, bool new_pe
 
 ClockVerdict clock_verdict(int finished_depth, int64_t elapsed, int64_t since_start) {
     // No time limit can fire while pondering; a depth limit still can.
-    if (limits.pondering) elapsed = PONDER_CLOCK_US;
-    if (finished_depth == limits.depth_limit) return {true, false};
+    if (limits().pondering) elapsed = PONDER_CLOCK_US;
+    if (finished_depth == limits().depth_limit) return {true, false};
     ClockVerdict v;
-    v.info_time = since_start - search_state.last_info_time_us > INFO_TIME_INTERVAL_US;
+    v.info_time = since_start - search_state().last_info_time_us > INFO_TIME_INTERVAL_US;
     // Soft limits wait for the eighth iteration; the node polls pass 0.
     const bool soft_due = finished_depth < 0 || finished_depth >= SOFT_LIMIT_MIN_DEPTH;
-    v.stop =
-        elapsed > limits.hard_limit_us || (soft_due && soft_limit_passed(elapsed) && !may_extend());
+    v.stop = elapsed > limits().hard_limit_us ||
+             (soft_due && soft_limit_passed(elapsed) && !may_extend());
     return v;
 }
 
 bool search_limit_reached(int finished_depth) {
-    if (limits.node_limit != 0 && search_nodes() >= limits.node_limit) return true;
-    if (finished_depth <= 0 || limits.mate_limit == 0) return false;
-    const int moves = mate_in_moves(search_state.best_score);
-    return moves > 0 && moves <= limits.mate_limit;
+    if (limits().node_limit != 0 && search_nodes() >= limits().node_limit) return true;
+    if (finished_depth <= 0 || limits().mate_limit == 0) return false;
+    const int moves = mate_in_moves(search_state().best_score);
+    return moves > 0 && moves <= limits().mate_limit;
 }
 
 void check_time(int finished_depth) {
-    if (!search_state.searching) return;
+    if (!search_state().searching) return;
     const int64_t now = now_us();
-    const int64_t since_start = now - search_state.search_start_us;
+    const int64_t since_start = now - search_state().search_start_us;
     const ClockVerdict v =
-        clock_verdict(finished_depth, now - search_state.clock_start_us, since_start);
+        clock_verdict(finished_depth, now - search_state().clock_start_us, since_start);
     if (v.info_time) print_info_time(since_start);
     if (v.stop || search_limit_reached(finished_depth)) {
         // A ponder search answers only after ponderhit or stop: until then it
         // rests at its limit.
-        while (limits.pondering)
+        while (limits().pondering)
             read_command();
         stop_search();
     }
@@ -227,7 +227,7 @@ void check_time(int finished_depth) {
 }
 
 bool answer_held() {
-    return search_state.searching && (limits.pondering || limits.infinite_search);
+    return search_state().searching && (limits().pondering || limits().infinite_search);
 }
 
 void hold_answer() {

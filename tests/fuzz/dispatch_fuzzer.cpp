@@ -44,21 +44,21 @@ int input_writer = -1;
 // the search goes as at stop.
 bool at_a_limit(int a) {
     const int64_t now = now_us();
-    const int64_t elapsed = now - search_state.clock_start_us;
-    return clock_verdict(a, elapsed, now - search_state.search_start_us).stop ||
+    const int64_t elapsed = now - search_state().clock_start_us;
+    return clock_verdict(a, elapsed, now - search_state().search_start_us).stop ||
            search_limit_reached(a);
 }
 
 void rest_while_input_waits(int a) {
-    if (!limits.pondering || !at_a_limit(a)) return;
-    while (limits.pondering && input_waiting())
+    if (!limits().pondering || !at_a_limit(a)) return;
+    while (limits().pondering && input_waiting())
         read_command();
-    if (limits.pondering) stop_search();
+    if (limits().pondering) stop_search();
 }
 
 void bounded_check_time(int a) {
-    if (search_state.searching && total_nodes() > NODE_BUDGET) stop_search();
-    if (search_state.searching) rest_while_input_waits(a);
+    if (search_state().searching && total_nodes() > NODE_BUDGET) stop_search();
+    if (search_state().searching) rest_while_input_waits(a);
     check_time(a);
 }
 
@@ -83,15 +83,15 @@ bool play_if_legal(Move move) {
 
 // Called by the driver with the position back at the root.
 void checked_bestmove() {
-    if (search_state.best_move == 0) {
+    if (search_state().best_move == 0) {
         fuzz_check(perft(1) == 0, "bestmove NULL with a legal move at the root");
     } else {
-        fuzz_check(play_if_legal(search_state.best_move), "bestmove is a legal move");
-        if (search_state.ponder_move != 0) {
-            fuzz_check(play_if_legal(search_state.ponder_move), "ponder move is a legal reply");
-            take_back_move(search_state.ponder_move);
+        fuzz_check(play_if_legal(search_state().best_move), "bestmove is a legal move");
+        if (search_state().ponder_move != 0) {
+            fuzz_check(play_if_legal(search_state().ponder_move), "ponder move is a legal reply");
+            take_back_move(search_state().ponder_move);
         }
-        take_back_move(search_state.best_move);
+        take_back_move(search_state().best_move);
     }
     compute_attacks();
     print_bestmove();
@@ -156,7 +156,7 @@ void run_burst(const std::vector<std::string>& lines) {
     // What the command loop does with lines that are already there.
     while (input_waiting())
         read_command();
-    fuzz_check(!search_state.searching, "search over after its bestmove");
+    fuzz_check(!search_state().searching, "search over after its bestmove");
     if (position_ready) check_board();
 }
 
@@ -166,10 +166,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     start_engine_once();
     pipe_standard_input();
     install_search_report();
-    search_report.check_time = bounded_check_time;
-    search_report.bestmove_line = checked_bestmove;
-    search_report.hold_answer = hold_while_input_waits;
-    input_poll = bounded_check_time;
+    search_report().check_time = bounded_check_time;
+    search_report().bestmove_line = checked_bestmove;
+    search_report().hold_answer = hold_while_input_waits;
+    input_poll() = bounded_check_time;
     return 0;
 }
 

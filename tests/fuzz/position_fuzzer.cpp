@@ -29,17 +29,17 @@ struct Snapshot {
     int key_history_top;
 
     Snapshot() {
-        std::memcpy(piece_on, position.piece_on, sizeof piece_on);
-        std::memcpy(bitboards, position.bitboards, sizeof bitboards);
-        ply_state = position.ply_state;
+        std::memcpy(piece_on, position().piece_on, sizeof piece_on);
+        std::memcpy(bitboards, position().bitboards, sizeof bitboards);
+        ply_state = position().ply_state;
         hash_key = current().hash_key;
-        key_history_top = ::key_history_top;
+        key_history_top = ::key_history_top();
     }
     bool unchanged() const {
-        return std::memcmp(piece_on, position.piece_on, sizeof piece_on) == 0 &&
-               std::memcmp(bitboards, position.bitboards, sizeof bitboards) == 0 &&
-               ply_state == position.ply_state && hash_key == current().hash_key &&
-               key_history_top == ::key_history_top;
+        return std::memcmp(piece_on, position().piece_on, sizeof piece_on) == 0 &&
+               std::memcmp(bitboards, position().bitboards, sizeof bitboards) == 0 &&
+               ply_state == position().ply_state && hash_key == current().hash_key &&
+               key_history_top == ::key_history_top();
     }
 };
 
@@ -58,15 +58,15 @@ void check_move_texts(const std::vector<DivideEntry>& moves) {
 // made its double push (both squares it crossed empty). Castling rights
 // without their pieces at home are fine: no side may then castle.
 bool ordinary_position() {
-    if ((position.bitboards[W_PAWN] | position.bitboards[B_PAWN]) & 0xff000000000000ffULL)
+    if ((position().bitboards[W_PAWN] | position().bitboards[B_PAWN]) & 0xff000000000000ffULL)
         return false;
     const Square ep = current().ep_square;
     if (ep == 0) return true;
-    const bool white = position.white_to_move;
+    const bool white = position().white_to_move;
     if (rank_of(ep) != (white ? 5 : 2)) return false;
     const Square pushed = white ? ep - 8 : ep + 8, origin = white ? ep + 8 : ep - 8;
-    return position.piece_on[pushed] == (white ? B_PAWN : W_PAWN) &&
-           position.piece_on[ep] == EMPTY && position.piece_on[origin] == EMPTY;
+    return position().piece_on[pushed] == (white ? B_PAWN : W_PAWN) &&
+           position().piece_on[ep] == EMPTY && position().piece_on[origin] == EMPTY;
 }
 
 void check_against_the_walk(const std::vector<DivideEntry>& moves) {

@@ -57,7 +57,7 @@ int pieces_between(Square a, Square b, bool diagonal, Square& last) {
     int count = 0;
     for (int f = file_of(a) + sign(df), r = rank_of(a) + sign(dr); square_at(f, r) != b;
          f += sign(df), r += sign(dr))
-        if (position.piece_on[square_at(f, r)] != EMPTY) {
+        if (position().piece_on[square_at(f, r)] != EMPTY) {
             ++count;
             last = square_at(f, r);
         }
@@ -66,10 +66,10 @@ int pieces_between(Square a, Square b, bool diagonal, Square& last) {
 
 Expected expected_sets() {
     Expected e;
-    const Bitboard occupancy = position.occupied;
-    const Square kings[2] = {position.king_square[White], position.king_square[Black]};
+    const Bitboard occupancy = position().occupied;
+    const Square kings[2] = {position().king_square[White], position().king_square[Black]};
     for (Square s = 0; s < 64; ++s) {
-        const PieceCode p = position.piece_on[s];
+        const PieceCode p = position().piece_on[s];
         if (p == EMPTY) continue;
         const int us = p >> 3, them = 1 - us;
         const Bitboard a = piece_attacks(s, p, occupancy);
@@ -104,11 +104,11 @@ void expect_sets_as_worked_out() {
     EXPECT_EQ(st.discoverers[Black], e.blockers[1]);
     for (Bitboard b = st.discoverers[White]; b;) {
         const Square s = pop_lsb(b);
-        EXPECT_EQ(pinner_square[White][s], e.pinner[0][s]) << "blocker " << s;
+        EXPECT_EQ(pinner_square()[White][s], e.pinner[0][s]) << "blocker " << s;
     }
     for (Bitboard b = st.discoverers[Black]; b;) {
         const Square s = pop_lsb(b);
-        EXPECT_EQ(pinner_square[Black][s], e.pinner[1][s]) << "blocker " << s;
+        EXPECT_EQ(pinner_square()[Black][s], e.pinner[1][s]) << "blocker " << s;
     }
 }
 
@@ -219,9 +219,9 @@ TEST(AttackSets, CheckersBlockersAndPinners) {
         EXPECT_EQ(st.discoverers[White], c.white_discoverers);
         EXPECT_EQ(st.discoverers[Black], c.black_discoverers);
         for (auto [blocker, slider] : c.white_pinners)
-            EXPECT_EQ(pinner_square[White][blocker], slider);
+            EXPECT_EQ(pinner_square()[White][blocker], slider);
         for (auto [blocker, slider] : c.black_pinners)
-            EXPECT_EQ(pinner_square[Black][blocker], slider);
+            EXPECT_EQ(pinner_square()[Black][blocker], slider);
         expect_sets_as_worked_out();
     }
 }

@@ -76,16 +76,17 @@ inline Move move_code(const char* text, Move kind = 0) {
 
 // Bitboards, occupancies and king squares from the piece array.
 inline void rebuild_bitboards() {
-    std::memset(position.bitboards, 0, sizeof position.bitboards);
+    std::memset(position().bitboards, 0, sizeof position().bitboards);
     for (Square s = 0; s < 64; ++s) {
-        const PieceCode p = position.piece_on[s];
+        const PieceCode p = position().piece_on[s];
         if (p == EMPTY) continue;
-        position.bitboards[p] |= bit(s);
-        position.bitboards[p & BLACK_BIT] |= bit(s);
-        if (p == W_KING) position.king_square[White] = uint8_t(s);
-        if (p == B_KING) position.king_square[Black] = uint8_t(s);
+        position().bitboards[p] |= bit(s);
+        position().bitboards[p & BLACK_BIT] |= bit(s);
+        if (p == W_KING) position().king_square[White] = uint8_t(s);
+        if (p == B_KING) position().king_square[Black] = uint8_t(s);
     }
-    position.occupied = position.bitboards[WHITE_OCCUPANCY] | position.bitboards[BLACK_OCCUPANCY];
+    position().occupied =
+        position().bitboards[WHITE_OCCUPANCY] | position().bitboards[BLACK_OCCUPANCY];
     rebuild_rotated_occupancy();
 }
 
@@ -97,18 +98,18 @@ inline uint64_t scratch_hash_key() {
     const PlyState& st = current();
     uint64_t key = castle_keys[st.castling];
     for (Square s = 0; s < 64; ++s)
-        if (position.piece_on[s] != EMPTY) key ^= piece_keys[position.piece_on[s]][s];
+        if (position().piece_on[s] != EMPTY) key ^= piece_keys[position().piece_on[s]][s];
     if (st.ep_square != 0) key ^= ep_keys[st.ep_square & 7];
-    if (position.white_to_move) key ^= side_key;
+    if (position().white_to_move) key ^= side_key;
     return key;
 }
 
 inline uint64_t scratch_pawn_key() {
     uint64_t key = castle_keys[current().castling] ^ PAWN_KEY_OFFSET;
     for (Square s = 0; s < 64; ++s)
-        if (is_pawn(position.piece_on[s])) key ^= piece_keys[position.piece_on[s]][s];
-    key ^= piece_keys[W_KING][position.king_square[White]];
-    key ^= piece_keys[B_KING][position.king_square[Black]];
+        if (is_pawn(position().piece_on[s])) key ^= piece_keys[position().piece_on[s]][s];
+    key ^= piece_keys[W_KING][position().king_square[White]];
+    key ^= piece_keys[B_KING][position().king_square[Black]];
     return key;
 }
 
@@ -116,7 +117,7 @@ inline uint64_t scratch_pawn_key() {
 // marked when the counts do not fit the material table.
 inline uint32_t scratch_material_index() {
     uint32_t index = 0;
-    for (PieceCode p : position.piece_on)
+    for (PieceCode p : position().piece_on)
         index += material_increment[p];
     if (material_outside_table()) index |= MATERIAL_OUTSIDE_TABLE;
     return index;
@@ -125,7 +126,7 @@ inline uint32_t scratch_material_index() {
 inline PackedScore scratch_pst_score() {
     PackedScore sum = 0;
     for (Square s = 0; s < 64; ++s)
-        if (position.piece_on[s] != EMPTY) sum += piece_square[position.piece_on[s]][s];
+        if (position().piece_on[s] != EMPTY) sum += piece_square[position().piece_on[s]][s];
     return sum;
 }
 
@@ -133,12 +134,12 @@ inline PackedScore scratch_pst_score() {
 // the stack records the real set-up clears and starts the key history.
 inline void set_board(const PieceCode (&board)[64], bool white_to_move, uint8_t castling = 0,
                       uint8_t ep_square = 0, uint8_t reversible = 0) {
-    std::memset(&position, 0, sizeof position);
-    std::memset(ply_stack, 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
-    position.ply_state = ply_stack;
-    std::memcpy(position.piece_on, board, sizeof position.piece_on);
+    std::memset(&position(), 0, sizeof position());
+    std::memset(ply_stack(), 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
+    position().ply_state = ply_stack();
+    std::memcpy(position().piece_on, board, sizeof position().piece_on);
     rebuild_bitboards();
-    position.white_to_move = white_to_move;
+    position().white_to_move = white_to_move;
     PlyState& st = current();
     st.castling = castling;
     st.ep_square = ep_square;
@@ -147,8 +148,8 @@ inline void set_board(const PieceCode (&board)[64], bool white_to_move, uint8_t 
     st.pawn_key = scratch_pawn_key();
     st.material_index = scratch_material_index();
     st.pst_score = scratch_pst_score();
-    key_history_top = 0;
-    key_history[0] = st.hash_key;
+    key_history_top() = 0;
+    key_history()[0] = st.hash_key;
 }
 
 // The fields of a FEN; missing ones keep these defaults.
@@ -222,7 +223,7 @@ inline std::string placement_text() {
     for (int rank = 7; rank >= 0; --rank) {
         int gap = 0;
         for (int file = 0; file < 8; ++file) {
-            const PieceCode p = position.piece_on[square_at(file, rank)];
+            const PieceCode p = position().piece_on[square_at(file, rank)];
             if (p == EMPTY) {
                 ++gap;
                 continue;
@@ -251,18 +252,18 @@ struct BoardSnapshot {
 
     static BoardSnapshot take() {
         BoardSnapshot b;
-        std::memcpy(b.piece_on, position.piece_on, sizeof b.piece_on);
-        std::memcpy(b.bitboards, position.bitboards, sizeof b.bitboards);
-        b.occupied = position.occupied;
-        b.occupied_files = position.occupied_files;
-        b.occupied_h1a8 = position.occupied_h1a8;
-        b.occupied_a1h8 = position.occupied_a1h8;
-        b.white_to_move = position.white_to_move;
-        b.white_king_square = position.king_square[White];
-        b.black_king_square = position.king_square[Black];
-        b.ply_state = position.ply_state;
-        std::memcpy(&b.record, position.ply_state, sizeof b.record);
-        b.key_history_top = ::key_history_top;
+        std::memcpy(b.piece_on, position().piece_on, sizeof b.piece_on);
+        std::memcpy(b.bitboards, position().bitboards, sizeof b.bitboards);
+        b.occupied = position().occupied;
+        b.occupied_files = position().occupied_files;
+        b.occupied_h1a8 = position().occupied_h1a8;
+        b.occupied_a1h8 = position().occupied_a1h8;
+        b.white_to_move = position().white_to_move;
+        b.white_king_square = position().king_square[White];
+        b.black_king_square = position().king_square[Black];
+        b.ply_state = position().ply_state;
+        std::memcpy(&b.record, position().ply_state, sizeof b.record);
+        b.key_history_top = ::key_history_top();
         return b;
     }
 };
@@ -288,19 +289,20 @@ inline void expect_same_board(const BoardSnapshot& before) {
 // the piece array, and the incremental keys and sums with the from-scratch ones.
 inline void expect_consistent_with_scratch() {
     Position incremental;
-    std::memcpy(&incremental, &position, sizeof incremental);
+    std::memcpy(&incremental, &position(), sizeof incremental);
     rebuild_bitboards();
-    EXPECT_EQ(0, std::memcmp(incremental.bitboards, position.bitboards, sizeof position.bitboards))
+    EXPECT_EQ(0,
+              std::memcmp(incremental.bitboards, position().bitboards, sizeof position().bitboards))
         << "bitboards disagree with the piece array";
-    EXPECT_EQ(incremental.occupied, position.occupied);
+    EXPECT_EQ(incremental.occupied, position().occupied);
     if constexpr (is_32bit_build) {
-        EXPECT_EQ(incremental.occupied_files, position.occupied_files);
-        EXPECT_EQ(incremental.occupied_h1a8, position.occupied_h1a8);
-        EXPECT_EQ(incremental.occupied_a1h8, position.occupied_a1h8);
+        EXPECT_EQ(incremental.occupied_files, position().occupied_files);
+        EXPECT_EQ(incremental.occupied_h1a8, position().occupied_h1a8);
+        EXPECT_EQ(incremental.occupied_a1h8, position().occupied_a1h8);
     }
-    EXPECT_EQ(incremental.king_square[White], position.king_square[White]);
-    EXPECT_EQ(incremental.king_square[Black], position.king_square[Black]);
-    std::memcpy(&position, &incremental, sizeof position);
+    EXPECT_EQ(incremental.king_square[White], position().king_square[White]);
+    EXPECT_EQ(incremental.king_square[Black], position().king_square[Black]);
+    std::memcpy(&position(), &incremental, sizeof position());
     const PlyState& st = current();
     EXPECT_EQ(st.hash_key, scratch_hash_key());
     EXPECT_EQ(st.pawn_key, scratch_pawn_key());

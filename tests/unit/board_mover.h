@@ -21,7 +21,7 @@ inline int kind_of(PieceCode p) {
 inline Bitboard board_occupancy() {
     Bitboard b = 0;
     for (Square s = 0; s < 64; ++s)
-        if (position.piece_on[s] != EMPTY) b |= Bitboard(1) << s;
+        if (position().piece_on[s] != EMPTY) b |= Bitboard(1) << s;
     return b;
 }
 
@@ -30,8 +30,8 @@ inline bool attacked_by(Square s, bool white) {
     const Bitboard occupancy = board_occupancy();
     auto any = [&](Bitboard squares, auto wanted) {
         for (Square t = 0; t < 64; ++t)
-            if ((squares >> t & 1) && own_piece(position.piece_on[t], white) &&
-                wanted(kind_of(position.piece_on[t])))
+            if ((squares >> t & 1) && own_piece(position().piece_on[t], white) &&
+                wanted(kind_of(position().piece_on[t])))
                 return true;
         return false;
     };
@@ -53,7 +53,7 @@ inline bool attacked_by(Square s, bool white) {
 
 inline Square king_square_of(bool white) {
     for (Square s = 0; s < 64; ++s)
-        if (position.piece_on[s] == (white ? W_KING : B_KING)) return s;
+        if (position().piece_on[s] == (white ? W_KING : B_KING)) return s;
     return -1;
 }
 
@@ -61,7 +61,7 @@ inline bool in_check(bool white) { return attacked_by(king_square_of(white), !wh
 
 // Destinations a piece may go to: empty or an enemy piece other than the king.
 inline bool may_land(Square to, bool white) {
-    const PieceCode p = position.piece_on[to];
+    const PieceCode p = position().piece_on[to];
     return p == EMPTY || (!own_piece(p, white) && kind_of(p) != 3);
 }
 
@@ -78,16 +78,16 @@ inline void add_pawn_moves(Square from, bool white, std::vector<Move>& out) {
         }
     };
     const Square one = square_at(file, rank + dir);
-    if (position.piece_on[one] == EMPTY) {
+    if (position().piece_on[one] == EMPTY) {
         add(one, 0);
         const bool start = rank == (white ? 1 : 6);
         const Square two = square_at(file, rank + 2 * dir);
-        if (start && position.piece_on[two] == EMPTY) add(two, 0);
+        if (start && position().piece_on[two] == EMPTY) add(two, 0);
     }
     for (int df : {-1, 1}) {
         if (file + df < 0 || file + df > 7) continue;
         const Square to = square_at(file + df, rank + dir);
-        const PieceCode victim = position.piece_on[to];
+        const PieceCode victim = position().piece_on[to];
         if (victim != EMPTY && may_land(to, white))
             add(to, 0);
         else if (victim == EMPTY && to == current().ep_square && current().ep_square != 0)
@@ -99,16 +99,16 @@ inline void add_castling(bool white, std::vector<Move>& out) {
     const Square base = white ? 0 : 56;
     const PieceCode king = white ? W_KING : B_KING, rook = white ? W_ROOK : B_ROOK;
     const uint8_t rights = current().castling;
-    if (position.piece_on[base + 4] != king || in_check(white)) return;
+    if (position().piece_on[base + 4] != king || in_check(white)) return;
     auto empty = [&](std::initializer_list<int> files) {
         for (int f : files)
-            if (position.piece_on[base + f] != EMPTY) return false;
+            if (position().piece_on[base + f] != EMPTY) return false;
         return true;
     };
-    if ((rights & (white ? 1 : 4)) && position.piece_on[base + 7] == rook && empty({5, 6}) &&
+    if ((rights & (white ? 1 : 4)) && position().piece_on[base + 7] == rook && empty({5, 6}) &&
         !attacked_by(base + 5, !white))
         out.push_back(make_move_code(base + 4, base + 6, MOVE_CASTLE));
-    if ((rights & (white ? 2 : 8)) && position.piece_on[base] == rook && empty({1, 2, 3}) &&
+    if ((rights & (white ? 2 : 8)) && position().piece_on[base] == rook && empty({1, 2, 3}) &&
         !attacked_by(base + 3, !white))
         out.push_back(make_move_code(base + 4, base + 2, MOVE_CASTLE));
 }
@@ -116,10 +116,10 @@ inline void add_castling(bool white, std::vector<Move>& out) {
 // Moves that follow the piece rules, before the own-king test.
 inline std::vector<Move> pseudo_legal_moves() {
     std::vector<Move> out;
-    const bool white = position.white_to_move;
+    const bool white = position().white_to_move;
     const Bitboard occupancy = board_occupancy();
     for (Square from = 0; from < 64; ++from) {
-        const PieceCode p = position.piece_on[from];
+        const PieceCode p = position().piece_on[from];
         if (!own_piece(p, white)) continue;
         Bitboard targets = 0;
         switch (kind_of(p)) {
@@ -157,7 +157,7 @@ inline std::vector<Move> legal_moves() {
     std::vector<Move> legal;
     for (Move m : pseudo_legal_moves()) {
         play_move(m);
-        if (!in_check(!position.white_to_move)) legal.push_back(m);
+        if (!in_check(!position().white_to_move)) legal.push_back(m);
         take_back_move(m);
     }
     return legal;

@@ -8,10 +8,10 @@ using namespace movegen_fixture;
 namespace {
 
 Bitboard black_pieces() {
-    return position.bitboards[BLACK_OCCUPANCY] & ~position.bitboards[B_KING];
+    return position().bitboards[BLACK_OCCUPANCY] & ~position().bitboards[B_KING];
 }
 Bitboard white_pieces() {
-    return position.bitboards[WHITE_OCCUPANCY] & ~position.bitboards[W_KING];
+    return position().bitboards[WHITE_OCCUPANCY] & ~position().bitboards[W_KING];
 }
 
 std::vector<ScoredMove> white_captures(Bitboard targets) {
@@ -111,7 +111,7 @@ TEST(Captures, EnPassantNeedsThePawnThatPassed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_fen(c.fen);
-        const auto list = position.white_to_move ? white_captures(0) : black_captures(0);
+        const auto list = position().white_to_move ? white_captures(0) : black_captures(0);
         EXPECT_EQ(list.size(), c.entries);
         for (ScoredMove e : list)
             EXPECT_EQ(move_kind(e), MOVE_EN_PASSANT);

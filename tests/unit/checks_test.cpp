@@ -10,8 +10,8 @@ namespace {
 
 std::vector<ScoredMove> checks(Bitboard targets) {
     return entries([=](ScoredMove* l) {
-        return position.white_to_move ? generate_checks_white(l, targets)
-                                      : generate_checks_black(l, targets);
+        return position().white_to_move ? generate_checks_white(l, targets)
+                                        : generate_checks_black(l, targets);
     });
 }
 
@@ -33,7 +33,7 @@ TEST(Checks, DiscoveringKnightMovesAnywhereOutsideTheTargets) {
     // so the knight's direct check there is not repeated.
     set_fen("K7/8/8/8/8/4p3/8/R2N3k w - - 0 1");
     EXPECT_EQ(check_texts(0), Texts({"d1b2", "d1f2", "d1c3", "d1e3"}));
-    EXPECT_EQ(check_texts(position.bitboards[BLACK_OCCUPANCY]), Texts({"d1b2", "d1f2", "d1c3"}));
+    EXPECT_EQ(check_texts(position().bitboards[BLACK_OCCUPANCY]), Texts({"d1b2", "d1f2", "d1c3"}));
     EXPECT_EQ(check_texts(bit(C3) | bit(E3)), Texts({"d1b2", "d1f2"}));
     // Without the pawn the direct knight check passes both filters.
     set_fen("K7/8/8/8/8/8/8/R2N3k w - - 0 1");
@@ -89,7 +89,7 @@ TEST(Checks, PawnCapturesThatCheckAndTargetsKeepThemOut) {
     // the a-file first, then those towards the h-file.
     set_fen("8/8/4k3/3n1r2/2P1P3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(check_texts(0), Texts({"e4d5", "c4d5", "e4f5"}));
-    EXPECT_EQ(check_texts(position.bitboards[BLACK_OCCUPANCY]), Texts({}));
+    EXPECT_EQ(check_texts(position().bitboards[BLACK_OCCUPANCY]), Texts({}));
 }
 
 TEST(Checks, DiscoveringPawnOnTheSeventhWritesNothing) {

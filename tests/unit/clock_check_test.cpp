@@ -22,28 +22,28 @@ struct Flags {
 class ClockCheck : public testing::Test {
   protected:
     void SetUp() override {
-        limits.depth_limit = 255;
-        limits.hard_limit_us = HARD;
-        limits.target_us = TARGET;
-        limits.easy_limit_us = EASY;
-        limits.stable_limit_us = STABLE;
-        search_state.last_info_time_us = 0;
+        limits().depth_limit = 255;
+        limits().hard_limit_us = HARD;
+        limits().target_us = TARGET;
+        limits().easy_limit_us = EASY;
+        limits().stable_limit_us = STABLE;
+        search_state().last_info_time_us = 0;
     }
     void TearDown() override {
-        limits.depth_limit = 255;
-        limits.hard_limit_us = limits.target_us = limits.easy_limit_us = limits.stable_limit_us =
-            INF_TIME;
-        search_state.score_dropped = search_state.best_changed = search_state.easy_move =
-            limits.pondering = search_state.extension_used = false;
-        limits.time_ratio = 1.0f;
+        limits().depth_limit = 255;
+        limits().hard_limit_us = limits().target_us = limits().easy_limit_us =
+            limits().stable_limit_us = INF_TIME;
+        search_state().score_dropped = search_state().best_changed = search_state().easy_move =
+            limits().pondering = search_state().extension_used = false;
+        limits().time_ratio = 1.0f;
     }
     static void set(const Flags& f) {
-        search_state.score_dropped = f.dropped;
-        search_state.best_changed = f.changed;
-        search_state.easy_move = f.easy;
-        limits.pondering = f.ponder;
-        limits.time_ratio = f.ratio;
-        search_state.extension_used = f.extension_spent;
+        search_state().score_dropped = f.dropped;
+        search_state().best_changed = f.changed;
+        search_state().easy_move = f.easy;
+        limits().pondering = f.ponder;
+        limits().time_ratio = f.ratio;
+        search_state().extension_used = f.extension_spent;
     }
 };
 
@@ -104,16 +104,16 @@ TEST_F(ClockCheck, StopRules) {
 TEST_F(ClockCheck, TheExtensionIsSpentOnce) {
     set({.changed = true, .ratio = 1.5f});
     EXPECT_FALSE(clock_verdict(8, TARGET, 0).stop);
-    EXPECT_TRUE(search_state.extension_used);
+    EXPECT_TRUE(search_state().extension_used);
     EXPECT_TRUE(clock_verdict(9, TARGET, 0).stop);
     // A check that stops on the hard limit leaves the extension unspent.
     set({.changed = true, .ratio = 1.5f});
     EXPECT_TRUE(clock_verdict(8, HARD + 1, 0).stop);
-    EXPECT_FALSE(search_state.extension_used);
+    EXPECT_FALSE(search_state().extension_used);
 }
 
 TEST_F(ClockCheck, TheDepthLimitStopsAtItsIterationEvenWhilePondering) {
-    limits.depth_limit = 3;
+    limits().depth_limit = 3;
     for (bool ponder : {false, true}) {
         set({.changed = true, .ponder = ponder});
         EXPECT_FALSE(clock_verdict(2, 0, 0).stop) << ponder;
@@ -149,21 +149,21 @@ TEST_F(ClockCheck, NodeAndMateLimits) {
         {"no mate", 0, 3, 4, 10, 250, false},
         {"a mate score at a poll", 0, 3, 0, 10, MATE - 5, false},
     };
-    const uint64_t saved[3] = {colour_nodes[White], colour_nodes[Black], null_nodes};
+    const uint64_t saved[3] = {colour_nodes()[White], colour_nodes()[Black], null_nodes()};
     for (const auto& c : cases) {
-        limits.node_limit = c.node_limit;
-        limits.mate_limit = c.mate_limit;
-        colour_nodes[White] = c.nodes / 2;
-        colour_nodes[Black] = c.nodes - c.nodes / 2 - c.nodes / 10;
-        null_nodes = c.nodes / 10;
-        search_state.best_score = c.best;
+        limits().node_limit = c.node_limit;
+        limits().mate_limit = c.mate_limit;
+        colour_nodes()[White] = c.nodes / 2;
+        colour_nodes()[Black] = c.nodes - c.nodes / 2 - c.nodes / 10;
+        null_nodes() = c.nodes / 10;
+        search_state().best_score = c.best;
         EXPECT_EQ(search_limit_reached(c.a), c.reached) << c.rule;
     }
-    limits.node_limit = 0;
-    limits.mate_limit = 0;
-    colour_nodes[White] = saved[0];
-    colour_nodes[Black] = saved[1];
-    null_nodes = saved[2];
+    limits().node_limit = 0;
+    limits().mate_limit = 0;
+    colour_nodes()[White] = saved[0];
+    colour_nodes()[Black] = saved[1];
+    null_nodes() = saved[2];
 }
 
 TEST_F(ClockCheck, InfoTimeOncePerSecond) {
@@ -178,7 +178,7 @@ TEST_F(ClockCheck, InfoTimeOncePerSecond) {
     };
     set({.changed = true, .ponder = true}); // pondering does not hold it back
     for (const auto& c : cases) {
-        search_state.last_info_time_us = c.last;
+        search_state().last_info_time_us = c.last;
         EXPECT_EQ(clock_verdict(0, 0, c.since_start).info_time, c.due)
             << c.last << " " << c.since_start;
     }

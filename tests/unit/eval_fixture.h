@@ -78,8 +78,8 @@ struct Pinners {
     static Pinners of(const PlyState& st) {
         Pinners p;
         for (Square s = 0; s < 64; ++s) {
-            p.white[s] = (st.discoverers[White] & bit(s)) ? pinner_square[White][s] : 255;
-            p.black[s] = (st.discoverers[Black] & bit(s)) ? pinner_square[Black][s] : 255;
+            p.white[s] = (st.discoverers[White] & bit(s)) ? pinner_square()[White][s] : 255;
+            p.black[s] = (st.discoverers[Black] & bit(s)) ? pinner_square()[Black][s] : 255;
         }
         return p;
     }

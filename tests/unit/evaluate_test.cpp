@@ -25,8 +25,8 @@ int play(const std::string& fen, const char* move_text, int root_lazy, int root_
          Move kind = 0) {
     set_position(fen);
     clear_eval_cache();
-    ply_stack[0].lazy = uint8_t(root_lazy);
-    ply_stack[0].positional = root_positional;
+    ply_stack()[0].lazy = uint8_t(root_lazy);
+    ply_stack()[0].positional = root_positional;
     play_move(move_code(move_text, kind));
     return material_lookup().value;
 }
@@ -57,8 +57,8 @@ TEST(Evaluate, LazyExitMarginWidensByLazyCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "lazy " << c.lazy << " estimate " << c.estimate);
         const int value = play(ROOK_FEN, "d1e1", 0, 0);
-        ply_stack[0].lazy = uint8_t(c.lazy);
-        ply_stack[0].positional = c.estimate - value;
+        ply_stack()[0].lazy = uint8_t(c.lazy);
+        ply_stack()[0].positional = c.estimate - value;
         evaluate(c.lower, c.upper, rook_move());
         const PlyState& st = current();
         if (c.exits) {
@@ -79,7 +79,7 @@ TEST(Evaluate, LazyEstimateFollowsThePieceSquareChange) {
     const PackedScore d = piece_square[W_KNIGHT][F3] - piece_square[W_KNIGHT][G1];
     const int phase = int(current().material_index & 0xff);
     const int delta = (opening_of(d) * phase + ending_of(d) * (32 - phase)) / 32;
-    ply_stack[0].positional = -value - 1000;
+    ply_stack()[0].positional = -value - 1000;
     evaluate(0, 100, move_code("g1f3"));
     EXPECT_EQ(current().lazy, 1);
     EXPECT_EQ(current().positional, -value - 1000 + delta);
@@ -88,11 +88,11 @@ TEST(Evaluate, LazyEstimateFollowsThePieceSquareChange) {
 
 TEST(Evaluate, NoLazyExitWithoutBoundsAndNoGainWithoutMove) {
     play(ROOK_FEN, "d1e1", 0, 0);
-    ply_stack[0].positional = 25000;
+    ply_stack()[0].positional = 25000;
     clear_gain_table();
     evaluate(LOW, HIGH, 0);
     EXPECT_EQ(current().lazy, 0);
-    for (const auto& row : gain_table)
+    for (const auto& row : gain_table())
         for (int16_t g : row)
             ASSERT_EQ(g, 0);
 }
@@ -102,7 +102,7 @@ TEST(Evaluate, LoneMinorOnOneFileAndKbnkAreNeverLazy) {
         SCOPED_TRACE(fen);
         set_position(fen);
         clear_eval_cache();
-        ply_stack[0].positional = 20000;
+        ply_stack()[0].positional = 20000;
         play_move(move_code("a1b1"));
         evaluate(-50, 50, move_code("a1b1"));
         EXPECT_EQ(current().lazy, 0);
@@ -125,7 +125,7 @@ TEST(Evaluate, SecondVisitComesFromTheCache) {
     const PlyState& st = current();
     const int first = st.eval;
     const int value = material_lookup().value;
-    uint64_t& slot = eval_cache[st.hash_key & 0x7fff];
+    uint64_t& slot = eval_cache()[st.hash_key & 0x7fff];
     EXPECT_EQ(slot, (st.hash_key & ~0xffffULL) | uint16_t(st.eval));
     EXPECT_EQ(st.positional, -st.eval - value);
 
@@ -157,7 +157,7 @@ TEST(Evaluate, PawnEndingLeavesPositionalLazyAndCache) {
     evaluate(LOW, HIGH, 0);
     EXPECT_EQ(current().positional, 777);
     EXPECT_EQ(current().lazy, 5);
-    EXPECT_EQ(eval_cache[current().hash_key & 0x7fff], 0u);
+    EXPECT_EQ(eval_cache()[current().hash_key & 0x7fff], 0u);
     expect_sets_of_compute_attacks();
 }
 
@@ -193,13 +193,13 @@ TEST(Evaluate, GainKeepsTheLargestAndDecaysByOne) {
     play(ROOK_FEN, "d1e1", 0, 0);
     evaluate(LOW, HIGH, rook_move());
     const int p = current().positional;
-    int16_t& entry = gain_table[W_ROOK][rook_move() & 0xfff];
+    int16_t& entry = gain_table()[W_ROOK][rook_move() & 0xfff];
     const struct {
         int before, observed, after;
     } cases[] = {{30, 10, 29}, {30, 45, 45}, {45, 45, 45}, {-5, -20, -6}, {0, 3, 3}};
     for (const auto& c : cases) {
         entry = int16_t(c.before);
-        ply_stack[0].positional = p - c.observed; // White moved: gain = new - old
+        ply_stack()[0].positional = p - c.observed; // White moved: gain = new - old
         clear_eval_cache();
         evaluate(LOW, HIGH, rook_move());
         EXPECT_EQ(entry, c.after) << c.before << " seeing " << c.observed;
@@ -211,9 +211,9 @@ TEST(Evaluate, GainOfABlackMoveIsFromBlacksView) {
     play(fen, "d8e8", 0, 0);
     evaluate(LOW, HIGH, move_code("d8e8"));
     const int p = current().positional;
-    int16_t& entry = gain_table[B_ROOK][move_code("d8e8") & 0xfff];
+    int16_t& entry = gain_table()[B_ROOK][move_code("d8e8") & 0xfff];
     entry = 0;
-    ply_stack[0].positional = p + 12;
+    ply_stack()[0].positional = p + 12;
     clear_eval_cache();
     evaluate(LOW, HIGH, move_code("d8e8"));
     EXPECT_EQ(entry, 12);
@@ -234,7 +234,7 @@ TEST(Evaluate, CapturesAndMovesAfterALazyRecordLeaveTheGainTable) {
         SCOPED_TRACE(c.fen);
         play(c.fen, c.move, c.root_lazy, -30000, c.kind);
         const Move move = move_code(c.move, c.kind);
-        int16_t& entry = gain_table[position.piece_on[move_to(move)]][move & 0xfff];
+        int16_t& entry = gain_table()[position().piece_on[move_to(move)]][move & 0xfff];
         entry = 30;
         evaluate(LOW, HIGH, move);
         EXPECT_EQ(current().lazy, 0);
@@ -245,12 +245,12 @@ TEST(Evaluate, CapturesAndMovesAfterALazyRecordLeaveTheGainTable) {
 TEST(Evaluate, ClearingZeroesCacheAndGainTable) {
     set_position(ROOK_FEN);
     evaluate(LOW, HIGH, 0);
-    gain_table[3][100] = 17;
+    gain_table()[3][100] = 17;
     clear_eval_cache();
     clear_gain_table();
     for (int i = 0; i < EVAL_CACHE_SIZE; ++i)
-        ASSERT_EQ(eval_cache[i], 0u);
-    for (const auto& row : gain_table)
+        ASSERT_EQ(eval_cache()[i], 0u);
+    for (const auto& row : gain_table())
         for (int16_t g : row)
             ASSERT_EQ(g, 0);
 }

@@ -44,13 +44,13 @@ TEST(Evasions, SingleCheckWritesKingMovesThenCapturesAndBlocksByKind) {
 TEST(Evasions, TargetsLimitEveryDestination) {
     // Only the checker's square: no king step to an empty square, no block.
     set_fen(ROOK_CHECK);
-    expect_entries(evasions(position.bitboards[BLACK_OCCUPANCY]), {
-                                                                      {"f7e8q", 0xe8200000},
-                                                                      {"f7e8n", 0},
-                                                                      {"f7e8r", 0},
-                                                                      {"f7e8b", 0},
-                                                                      {"b5e8", 0xc6200000},
-                                                                  });
+    expect_entries(evasions(position().bitboards[BLACK_OCCUPANCY]), {
+                                                                        {"f7e8q", 0xe8200000},
+                                                                        {"f7e8n", 0},
+                                                                        {"f7e8r", 0},
+                                                                        {"f7e8b", 0},
+                                                                        {"b5e8", 0xc6200000},
+                                                                    });
     expect_entries(evasions(bit(D1) | bit(E4)),
                    {{"e1d1", KING_STEP}, {"c3e4", KNIGHT_STEP}, {"a4e4", QUEEN_STEP}});
 }

@@ -23,13 +23,13 @@ const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
 TEST(Fen, StartPositionFields) {
     EXPECT_EQ(set_fen(std::string(START_FEN)), "");
     EXPECT_EQ(placement_text(), START_PLACEMENT);
-    EXPECT_TRUE(position.white_to_move);
+    EXPECT_TRUE(position().white_to_move);
     EXPECT_EQ(ply_index(), 0);
     EXPECT_EQ(current().castling, 15);
     EXPECT_EQ(current().ep_square, 0);
     EXPECT_EQ(current().reversible, 0);
-    EXPECT_EQ(position.king_square[White], E1);
-    EXPECT_EQ(position.king_square[Black], E8);
+    EXPECT_EQ(position().king_square[White], E1);
+    EXPECT_EQ(position().king_square[Black], E8);
     EXPECT_EQ(current().material_index, 419903u * 256 + 32);
     EXPECT_TRUE(position_ready);
     EXPECT_TRUE(position_searchable);
@@ -37,10 +37,10 @@ TEST(Fen, StartPositionFields) {
 
 TEST(Fen, BishopsTakeTheCodeOfTheirSquareColour) {
     set_fen(START_PLACEMENT + " w KQkq - 0 1");
-    EXPECT_EQ(position.piece_on[C1], W_DARK_BISHOP);
-    EXPECT_EQ(position.piece_on[F1], W_LIGHT_BISHOP);
-    EXPECT_EQ(position.piece_on[C8], B_LIGHT_BISHOP);
-    EXPECT_EQ(position.piece_on[F8], B_DARK_BISHOP);
+    EXPECT_EQ(position().piece_on[C1], W_DARK_BISHOP);
+    EXPECT_EQ(position().piece_on[F1], W_LIGHT_BISHOP);
+    EXPECT_EQ(position().piece_on[C8], B_LIGHT_BISHOP);
+    EXPECT_EQ(position().piece_on[F8], B_DARK_BISHOP);
 }
 
 TEST(Fen, PlacementSkipsStrangeCharactersAndSquaresOffTheBoard) {
@@ -108,13 +108,13 @@ TEST(Fen, CastlingTextsAndLettersOneByOne) {
 
 TEST(Fen, SideToMoveFromTheFirstCharacter) {
     set_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-    EXPECT_FALSE(position.white_to_move);
+    EXPECT_FALSE(position().white_to_move);
     set_fen("4k3/8/8/8/8/8/8/4K3 white - - 0 1");
-    EXPECT_TRUE(position.white_to_move);
+    EXPECT_TRUE(position().white_to_move);
     // Anything else keeps the side as it was.
     set_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     set_fen("4k3/8/8/8/8/8/8/4K3 x - - 0 1");
-    EXPECT_FALSE(position.white_to_move);
+    EXPECT_FALSE(position().white_to_move);
 }
 
 TEST(Fen, EnPassantSquareOnlyWhereAPawnCanTakeOnIt) {
@@ -173,12 +173,12 @@ TEST(Fen, ShortOrLooselyWrittenFens) {
     // Missing fields: no castling, no en passant square, clock 0.
     set_fen("r3k2r/8/8/8/8/8/8/R3K2R b");
     EXPECT_EQ(placement_text(), "r3k2r/8/8/8/8/8/8/R3K2R");
-    EXPECT_FALSE(position.white_to_move);
+    EXPECT_FALSE(position().white_to_move);
     EXPECT_EQ(current().castling, 0);
     EXPECT_EQ(current().reversible, 0);
     // Runs of blanks and tabs between the fields.
     set_fen("  r3k2r/8/8/8/8/8/8/R3K2R \t w   KQ  -  7   9  ");
-    EXPECT_TRUE(position.white_to_move);
+    EXPECT_TRUE(position().white_to_move);
     EXPECT_EQ(current().castling, 3);
     EXPECT_EQ(current().reversible, 7);
 }
@@ -194,7 +194,7 @@ TEST(Fen, OverlongFieldsAreCut) {
     std::string huge_placement = "4k3/8/8/8/8/8/8/4K3" + std::string(5000, '1');
     set_fen(huge_placement + " b " + std::string(3000, 'K') + " - " + std::string(2000, '9'));
     EXPECT_EQ(placement_text(), "4k3/8/8/8/8/8/8/4K3");
-    EXPECT_FALSE(position.white_to_move);
+    EXPECT_FALSE(position().white_to_move);
     EXPECT_EQ(current().castling, 1); // read letter by letter, kept without the rook
     EXPECT_EQ(current().reversible, 255);
 }
@@ -233,19 +233,19 @@ TEST(Fen, KeysAgreeWithMake) {
 TEST(Fen, BoardSetsFollowThePlacement) {
     set_fen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     for (Square s = 0; s < 64; ++s) {
-        PieceCode p = position.piece_on[s];
+        PieceCode p = position().piece_on[s];
         for (int code = 1; code < 16; ++code) {
             if (code == BLACK_OCCUPANCY) continue;
-            EXPECT_EQ((position.bitboards[code] >> s) & 1, p == code ? 1u : 0u) << s;
+            EXPECT_EQ((position().bitboards[code] >> s) & 1, p == code ? 1u : 0u) << s;
         }
-        EXPECT_EQ((position.occupied >> s) & 1, p != EMPTY ? 1u : 0u);
-        EXPECT_EQ((position.bitboards[WHITE_OCCUPANCY] >> s) & 1, is_white_piece(p) ? 1u : 0u);
-        EXPECT_EQ((position.bitboards[BLACK_OCCUPANCY] >> s) & 1, is_black_piece(p) ? 1u : 0u);
+        EXPECT_EQ((position().occupied >> s) & 1, p != EMPTY ? 1u : 0u);
+        EXPECT_EQ((position().bitboards[WHITE_OCCUPANCY] >> s) & 1, is_white_piece(p) ? 1u : 0u);
+        EXPECT_EQ((position().bitboards[BLACK_OCCUPANCY] >> s) & 1, is_black_piece(p) ? 1u : 0u);
     }
     if constexpr (is_32bit_build) {
-        EXPECT_EQ(position.occupied_files, rotate_files(position.occupied));
-        EXPECT_EQ(position.occupied_h1a8, rotate_h1a8(position.occupied));
-        EXPECT_EQ(position.occupied_a1h8, rotate_a1h8(position.occupied));
+        EXPECT_EQ(position().occupied_files, rotate_files(position().occupied));
+        EXPECT_EQ(position().occupied_h1a8, rotate_h1a8(position().occupied));
+        EXPECT_EQ(position().occupied_a1h8, rotate_a1h8(position().occupied));
     }
     // The attack sets come with the set-up.
     EXPECT_TRUE(current().attacks[White] & bit(F7));

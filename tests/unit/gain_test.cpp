@@ -12,14 +12,14 @@ namespace {
 class GainTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::memcpy(saved_, gain_table, sizeof saved_);
-        std::memset(gain_table, 0, sizeof gain_table);
+        std::memcpy(saved_, gain_table(), sizeof saved_);
+        std::memset(gain_table(), 0, sizeof gain_table());
     }
-    void TearDown() override { std::memcpy(gain_table, saved_, sizeof saved_); }
+    void TearDown() override { std::memcpy(gain_table(), saved_, sizeof saved_); }
 
     static void set_gain(const char* move_text, int gain) {
         const Move m = move(move_text);
-        gain_table[position.piece_on[move_from(m)]][m & 0xfff] = int16_t(gain);
+        gain_table()[position().piece_on[move_from(m)]][m & 0xfff] = int16_t(gain);
     }
     static uint32_t score(int gain) { return uint32_t(uint16_t(int16_t(gain))) << 16; }
 

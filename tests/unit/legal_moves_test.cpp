@@ -45,7 +45,7 @@ TEST(LegalMoves, RandomGamesAgreeWithASlowWalk) {
                 std::sort(want.begin(), want.end());
                 std::sort(got.begin(), got.end());
                 ASSERT_EQ(got, want)
-                    << board_fixture::placement_text() << (position.white_to_move ? " w" : " b");
+                    << board_fixture::placement_text() << (position().white_to_move ? " w" : " b");
                 if (want.empty()) break;
                 const Move m = want[random() % want.size()];
                 play_move(m);

@@ -158,7 +158,7 @@ void check_case(const MakeCase& c, bool mirror) {
     cur.lazy = 3;
     cur.saved_flags = 0x5a;
     cur.material_flags = 0xa5;
-    PlyState& next = *(position.ply_state + 1);
+    PlyState& next = *(position().ply_state + 1);
     next.killer1 = 0x1234; // the search keeps the child's killers there across siblings
     next.killer2 = 0x0567;
     const BoardSnapshot before = BoardSnapshot::take();
@@ -169,13 +169,13 @@ void check_case(const MakeCase& c, bool mirror) {
     else
         make_white(move);
 
-    ASSERT_EQ(position.ply_state, before.ply_state + 1);
+    ASSERT_EQ(position().ply_state, before.ply_state + 1);
     PieceCode expected[64];
     parse_placement(after, expected);
     EXPECT_EQ(placement_text(), after);
-    EXPECT_EQ(0, std::memcmp(expected, position.piece_on, sizeof expected))
+    EXPECT_EQ(0, std::memcmp(expected, position().piece_on, sizeof expected))
         << "piece codes differ (bishop colours?)";
-    EXPECT_EQ(position.white_to_move, mirror ? 1 : 0);
+    EXPECT_EQ(position().white_to_move, mirror ? 1 : 0);
     const PlyState& st = current();
     const Square to = move_to(move);
     EXPECT_EQ(st.captured,
@@ -191,8 +191,8 @@ void check_case(const MakeCase& c, bool mirror) {
     EXPECT_EQ(st.material_flags, 0xa5);
     EXPECT_EQ(st.killer1, 0x1234);
     EXPECT_EQ(st.killer2, 0x0567);
-    EXPECT_EQ(key_history_top, before.key_history_top + 1);
-    EXPECT_EQ(key_history[key_history_top], st.hash_key);
+    EXPECT_EQ(key_history_top(), before.key_history_top + 1);
+    EXPECT_EQ(key_history()[key_history_top()], st.hash_key);
     expect_consistent_with_scratch();
 
     if (mirror)
@@ -247,7 +247,7 @@ TEST_F(MakeTest, KnightsOutAndBackGiveTheStartKeys) {
     EXPECT_EQ(current().pawn_key, pawn);
     EXPECT_EQ(current().reversible, 4);
     // The repetition test reads these four plies back.
-    EXPECT_EQ(key_history[key_history_top - 4], hash);
+    EXPECT_EQ(key_history()[key_history_top() - 4], hash);
 }
 
 TEST_F(MakeTest, ReversibleCountStopsAt255) {
@@ -273,13 +273,13 @@ TEST_F(MakeTest, NullMoveRoundTrip) {
     cur.attacks[White] = 0x1122334455667788ULL;
     cur.discoverers[Black] = 0x0102;
     const BoardSnapshot before = BoardSnapshot::take();
-    const uint64_t nulls = null_nodes;
+    const uint64_t nulls = null_nodes();
 
     make_null_move();
     const PlyState& st = current();
-    ASSERT_EQ(position.ply_state, before.ply_state + 1);
-    EXPECT_EQ(null_nodes, nulls + 1);
-    EXPECT_EQ(position.white_to_move, 1);
+    ASSERT_EQ(position().ply_state, before.ply_state + 1);
+    EXPECT_EQ(null_nodes(), nulls + 1);
+    EXPECT_EQ(position().white_to_move, 1);
     EXPECT_EQ(st.ep_square, 0);
     EXPECT_EQ(st.hash_key, cur.hash_key ^ side_key ^ ep_keys[4]);
     EXPECT_EQ(st.hash_key, scratch_hash_key());
@@ -293,30 +293,30 @@ TEST_F(MakeTest, NullMoveRoundTrip) {
     EXPECT_EQ(st.attacks[White], cur.attacks[White]);
     EXPECT_EQ(st.discoverers[Black], cur.discoverers[Black]);
     EXPECT_EQ(cur.saved_flags, 0x83);
-    EXPECT_EQ(key_history_top, before.key_history_top + 1);
-    EXPECT_EQ(key_history[key_history_top], st.hash_key);
+    EXPECT_EQ(key_history_top(), before.key_history_top + 1);
+    EXPECT_EQ(key_history()[key_history_top()], st.hash_key);
 
     // The search evaluates after the null move, which rewrites the parent's
     // flags only through saved_flags; undo brings them back.
     cur.material_flags = 0;
     undo_null_move();
     EXPECT_EQ(current().material_flags, 0x83);
-    EXPECT_EQ(position.white_to_move, 0);
-    EXPECT_EQ(position.ply_state, before.ply_state);
-    EXPECT_EQ(key_history_top, before.key_history_top);
+    EXPECT_EQ(position().white_to_move, 0);
+    EXPECT_EQ(position().ply_state, before.ply_state);
+    EXPECT_EQ(key_history_top(), before.key_history_top);
 }
 
 TEST_F(MakeTest, NodeCountersCountSearchMovesOnly) {
     set_position(START_FEN);
-    colour_nodes[White] = 10;
-    colour_nodes[Black] = 20;
-    null_nodes = 30;
+    colour_nodes()[White] = 10;
+    colour_nodes()[Black] = 20;
+    null_nodes() = 30;
     make_white(move_code("e2e4"));
     make_black(move_code("e7e5"));
     make_null_move();
-    EXPECT_EQ(colour_nodes[White], 11u);
-    EXPECT_EQ(colour_nodes[Black], 21u);
-    EXPECT_EQ(null_nodes, 31u);
+    EXPECT_EQ(colour_nodes()[White], 11u);
+    EXPECT_EQ(colour_nodes()[Black], 21u);
+    EXPECT_EQ(null_nodes(), 31u);
     EXPECT_EQ(total_nodes(), 63u);
     undo_null_move();
     unmake_black(move_code("e7e5"));
@@ -324,14 +324,14 @@ TEST_F(MakeTest, NodeCountersCountSearchMovesOnly) {
     // Outside the search nothing is counted.
     play_move(move_code("e2e4"));
     play_move(move_code("e7e5"));
-    EXPECT_EQ(colour_nodes[White], 11u);
-    EXPECT_EQ(colour_nodes[Black], 21u);
+    EXPECT_EQ(colour_nodes()[White], 11u);
+    EXPECT_EQ(colour_nodes()[Black], 21u);
     take_back_move(move_code("e7e5"));
     take_back_move(move_code("e2e4"));
-    colour_nodes[Black] = 0; // the cancelling decrement wraps and comes back
+    colour_nodes()[Black] = 0; // the cancelling decrement wraps and comes back
     play_move(move_code("e2e4"));
     play_move(move_code("e7e5"));
-    EXPECT_EQ(colour_nodes[Black], 0u);
+    EXPECT_EQ(colour_nodes()[Black], 0u);
 }
 
 namespace {
@@ -344,16 +344,16 @@ void counting_poll(int a) {
     ++polls;
     poll_argument = a;
     poll_key = current().hash_key;
-    poll_ply_state = position.ply_state;
+    poll_ply_state = position().ply_state;
 }
 
 struct PollHook {
-    InputPoll saved = input_poll;
+    InputPoll saved = input_poll();
     PollHook() {
-        input_poll = counting_poll;
+        input_poll() = counting_poll;
         polls = 0;
     }
-    ~PollHook() { input_poll = saved; }
+    ~PollHook() { input_poll() = saved; }
 };
 
 } // namespace
@@ -362,8 +362,8 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     PollHook hook;
     set_position(START_FEN);
     const uint64_t start_key = current().hash_key;
-    colour_nodes[White] = 4094;
-    colour_nodes[Black] = 4095;
+    colour_nodes()[White] = 4094;
+    colour_nodes()[Black] = 4095;
     make_white(move_code("g1f3")); // 4095
     EXPECT_EQ(polls, 0);
     make_black(move_code("g8f6")); // Black never polls
@@ -374,7 +374,7 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     EXPECT_EQ(polls, 1);
     EXPECT_EQ(poll_argument, 0);
     EXPECT_EQ(poll_key, start_key);
-    EXPECT_EQ(poll_ply_state, ply_stack);
+    EXPECT_EQ(poll_ply_state, ply_stack());
     unmake_white(move_code("g1f3"));
     for (int i = 0; i < 4096; ++i) {
         make_white(move_code("g1f3"));
@@ -383,48 +383,48 @@ TEST_F(MakeTest, WhitePollsTheInputEvery4096Moves) {
     EXPECT_EQ(polls, 2);
 
     // play_move never polls and never counts, on a multiple of 4096 too.
-    colour_nodes[White] = 8191;
+    colour_nodes()[White] = 8191;
     play_move(move_code("g1f3"));
     EXPECT_EQ(polls, 2);
-    EXPECT_EQ(colour_nodes[White], 8191u);
+    EXPECT_EQ(colour_nodes()[White], 8191u);
     take_back_move(move_code("g1f3"));
-    colour_nodes[White] = 8192;
+    colour_nodes()[White] = 8192;
     play_move(move_code("g1f3"));
     EXPECT_EQ(polls, 2);
-    EXPECT_EQ(colour_nodes[White], 8192u);
+    EXPECT_EQ(colour_nodes()[White], 8192u);
     take_back_move(move_code("g1f3"));
 }
 
 TEST_F(MakeTest, FullStackRefusesTheMoveInsteadOfWritingPastIt) {
     set_position(START_FEN);
-    const PlyState saved_record = ply_stack[0];
-    const PlyState saved_last = ply_stack[PLY_STACK_SIZE - 1];
+    const PlyState saved_record = ply_stack()[0];
+    const PlyState saved_last = ply_stack()[PLY_STACK_SIZE - 1];
 
     // The ply stack: the last record stays spare above the current one.
-    std::memcpy(&ply_stack[PLY_STACK_SIZE - 2], &saved_record, sizeof saved_record);
-    position.ply_state = &ply_stack[PLY_STACK_SIZE - 2];
+    std::memcpy(&ply_stack()[PLY_STACK_SIZE - 2], &saved_record, sizeof saved_record);
+    position().ply_state = &ply_stack()[PLY_STACK_SIZE - 2];
     BoardSnapshot before = BoardSnapshot::take();
     make_white(move_code("e2e4"));
     make_null_move();
     expect_same_board(before);
-    EXPECT_EQ(0, std::memcmp(&ply_stack[PLY_STACK_SIZE - 1], &saved_last, sizeof saved_last));
+    EXPECT_EQ(0, std::memcmp(&ply_stack()[PLY_STACK_SIZE - 1], &saved_last, sizeof saved_last));
     undo_null_move();
     unmake_white(move_code("e2e4"));
     expect_same_board(before);
     // A refused move is all the unmake skips: the real one below comes back.
-    position.ply_state = &ply_stack[PLY_STACK_SIZE - 3];
-    std::memcpy(position.ply_state, &saved_record, sizeof saved_record);
+    position().ply_state = &ply_stack()[PLY_STACK_SIZE - 3];
+    std::memcpy(position().ply_state, &saved_record, sizeof saved_record);
     before = BoardSnapshot::take();
     make_white(move_code("e2e4"));
     make_black(move_code("e7e5")); // refused
     unmake_black(move_code("e7e5"));
-    EXPECT_EQ(position.ply_state, &ply_stack[PLY_STACK_SIZE - 2]);
+    EXPECT_EQ(position().ply_state, &ply_stack()[PLY_STACK_SIZE - 2]);
     unmake_white(move_code("e2e4"));
     expect_same_board(before);
 
     // The key history.
     set_position(START_FEN);
-    key_history_top = KEY_HISTORY_SIZE - 1;
+    key_history_top() = KEY_HISTORY_SIZE - 1;
     before = BoardSnapshot::take();
     make_white(move_code("e2e4"));
     expect_same_board(before);
@@ -441,7 +441,7 @@ TEST_F(MakeTest, FullStackRefusesTheMoveInsteadOfWritingPastIt) {
 
 TEST_F(MakeTest, RefusedMovesLeftOverFromAnOldStackAreForgotten) {
     set_position(START_FEN);
-    position.ply_state = &ply_stack[PLY_STACK_SIZE - 2];
+    position().ply_state = &ply_stack()[PLY_STACK_SIZE - 2];
     make_white(move_code("e2e4")); // refused, never undone
     set_position(START_FEN);
     const BoardSnapshot before = BoardSnapshot::take();
@@ -484,9 +484,9 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                 const Move m = legal[random() % legal.size()];
                 const PlyState& cur = current();
                 const Square from = move_from(m), to = move_to(m);
-                const PieceCode p = position.piece_on[from], victim = position.piece_on[to];
+                const PieceCode p = position().piece_on[from], victim = position().piece_on[to];
                 const bool pawn = p == W_PAWN || p == B_PAWN;
-                const bool white = position.white_to_move;
+                const bool white = position().white_to_move;
                 const uint8_t reversible = cur.reversible;
                 path.push_back(BoardSnapshot::take());
                 moves.push_back(m);
@@ -501,7 +501,7 @@ TEST_F(MakeTest, RandomGamesAgreeWithRecomputation) {
                 if (pawn && (from ^ to) == 16)
                     for (int df : {-1, 1})
                         if (file_of(to) + df >= 0 && file_of(to) + df < 8 &&
-                            position.piece_on[to + df] == (white ? B_PAWN : W_PAWN))
+                            position().piece_on[to + df] == (white ? B_PAWN : W_PAWN))
                             ep = (from + to) / 2;
                 ASSERT_EQ(st.ep_square, ep);
                 expect_consistent_with_scratch();

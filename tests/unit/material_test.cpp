@@ -262,16 +262,16 @@ class MaterialLookup : public testing::Test {
     void TearDown() override { clear(); }
 
     static void clear() {
-        std::memset(&position, 0, sizeof position);
-        std::memset(ply_stack, 0, sizeof(PlyState) * 2);
-        position.ply_state = ply_stack;
+        std::memset(&position(), 0, sizeof position());
+        std::memset(ply_stack(), 0, sizeof(PlyState) * 2);
+        position().ply_state = ply_stack();
     }
 
     static void put(PieceCode p, Square s) {
-        position.piece_on[s] = p;
-        position.bitboards[p] |= bit(s);
-        position.bitboards[p & BLACK_BIT] |= bit(s);
-        position.occupied |= bit(s);
+        position().piece_on[s] = p;
+        position().bitboards[p] |= bit(s);
+        position().bitboards[p & BLACK_BIT] |= bit(s);
+        position().occupied |= bit(s);
         current().material_index += material_increment[p];
     }
 
@@ -282,13 +282,13 @@ class MaterialLookup : public testing::Test {
 
     // A capture in a new ply record, as make leaves it.
     static void capture_on(Square s) {
-        ply_stack[1] = ply_stack[0];
-        position.ply_state = &ply_stack[1];
-        const PieceCode p = position.piece_on[s];
-        position.piece_on[s] = EMPTY;
-        position.bitboards[p] &= ~bit(s);
-        position.bitboards[p & BLACK_BIT] &= ~bit(s);
-        position.occupied &= ~bit(s);
+        ply_stack()[1] = ply_stack()[0];
+        position().ply_state = &ply_stack()[1];
+        const PieceCode p = position().piece_on[s];
+        position().piece_on[s] = EMPTY;
+        position().bitboards[p] &= ~bit(s);
+        position().bitboards[p & BLACK_BIT] &= ~bit(s);
+        position().occupied &= ~bit(s);
         current().material_index -= material_increment[p];
     }
 };
@@ -337,7 +337,7 @@ TEST_F(MaterialLookup, TwoWhiteQueensFallBackUntilOneIsCaptured) {
     EXPECT_EQ(back.scale, material_table[index].scale);
     EXPECT_EQ(back.flags, material_table[index].flags);
     // The record below, which unmake returns to, still says "outside".
-    EXPECT_TRUE(ply_stack[0].material_index & MATERIAL_OUTSIDE_TABLE);
+    EXPECT_TRUE(ply_stack()[0].material_index & MATERIAL_OUTSIDE_TABLE);
 }
 
 TEST_F(MaterialLookup, FallbackCountsEveryPieceKind) {

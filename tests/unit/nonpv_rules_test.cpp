@@ -52,7 +52,7 @@ class ZeroWindowRules : public testing::TestWithParam<bool> {
     bool black() const { return GetParam(); }
     void root(const std::string& fen) {
         set_root(black() ? mirrored_fen(fen) : fen);
-        colour_nodes[White] = colour_nodes[Black] = 0;
+        colour_nodes()[White] = colour_nodes()[Black] = 0;
     }
     Move move(const char* text) const {
         const Move m = board_fixture::move_code(text);
@@ -62,22 +62,22 @@ class ZeroWindowRules : public testing::TestWithParam<bool> {
     static Score eval() { return current().eval; }
     static void set_eval(Score e) { current().eval = e; }
     static Score search(Kind k, Score beta, int depth, Move excluded = 0) {
-        return position.white_to_move ? search_for<White>(k, beta, depth, excluded)
-                                      : search_for<Black>(k, beta, depth, excluded);
+        return position().white_to_move ? search_for<White>(k, beta, depth, excluded)
+                                        : search_for<Black>(k, beta, depth, excluded);
     }
     static uint64_t exclusion_key_of(Move m) {
-        return position.white_to_move ? exclusion_key<White>(m) : exclusion_key<Black>(m);
+        return position().white_to_move ? exclusion_key<White>(m) : exclusion_key<Black>(m);
     }
     // The table makes `mate` the node's singular hash move: every other move is
     // answered far below beta, the node's own entry names the mate, and the mate's
     // child holds a bound of 5000 at `child_depth`, so that a search of the mate
     // at a greater depth than that finds the mate itself.
     static void set_up_singular_mate(Move mate, int child_depth) {
-        if (position.white_to_move)
+        if (position().white_to_move)
             generate_root_moves<White>(), finish_root_moves<White>(0);
         else
             generate_root_moves<Black>(), finish_root_moves<Black>(0);
-        for (const ScoredMove* e = root_moves; *e != 0; ++e)
+        for (const ScoredMove* e = root_moves(); *e != 0; ++e)
             if (Move(*e & MOVE_MASK) != mate)
                 tt_store_lower(key_after(Move(*e & MOVE_MASK)), make_move_code(A7, A6), 250, 29000);
         tt_store_lower(current().hash_key, mate, 1, -MATE);
@@ -299,8 +299,8 @@ TEST_P(ZeroWindowRules, TheExclusionSearchTrustsAnUpperBoundWhateverItsNodeMark)
     current().hash_key = key;
     tt_store_upper_cut(20, -700);
     current().hash_key = own_key;
-    const Score v = position.white_to_move ? search_exclude<White>(100, 8, excluded)
-                                           : search_exclude<Black>(100, 8, excluded);
+    const Score v = position().white_to_move ? search_exclude<White>(100, 8, excluded)
+                                             : search_exclude<Black>(100, 8, excluded);
     EXPECT_EQ(-700, v);
 }
 
@@ -345,7 +345,8 @@ TEST_P(ZeroWindowRules, TheShallowCheckNodeSkipsLosingBlocksOnlyAwayFromTheMateS
         root(LOSING_BLOCKS);
         if (c.as_hash_move) tt_store_lower(current().hash_key, move("c3d1"), 1, -MATE);
         const Score v = search(Kind::LowCheck, c.beta, 4);
-        EXPECT_EQ(!c.skipped, colour_nodes[White] + colour_nodes[Black] > 0) << "beta " << c.beta;
+        EXPECT_EQ(!c.skipped, colour_nodes()[White] + colour_nodes()[Black] > 0)
+            << "beta " << c.beta;
         if (c.skipped) {
             EXPECT_EQ(c.beta - 1, v) << "beta " << c.beta << ": no mate is claimed";
         }

@@ -201,19 +201,19 @@ TEST_F(OptionsTest, ClearHashEmptiesTheTablesAndKeepsThePosition) {
     };
     for (const auto& c : cases) {
         helpers::set_fen("4k3/8/8/8/8/8/3P4/4K3 b - - 0 1");
-        history_table[W_KNIGHT][F3] = 5;
-        gain_table[W_KNIGHT][0x1ff] = 7;
-        eval_cache[5] = 99;
+        history_table()[W_KNIGHT][F3] = 5;
+        gain_table()[W_KNIGHT][0x1ff] = 7;
+        eval_cache()[5] = 99;
         trans_table[8].lock = 123;
         pv_table[8].key = 123;
         EXPECT_EQ(output_of([&] { handle_setoption(c.line); }), "") << c.line;
-        EXPECT_EQ(history_table[W_KNIGHT][F3], c.clears ? HISTORY_RESET : 5) << c.line;
-        EXPECT_EQ(gain_table[W_KNIGHT][0x1ff], c.clears ? 0 : 7) << c.line;
-        EXPECT_EQ(eval_cache[5], c.clears ? 0u : 99u) << c.line;
+        EXPECT_EQ(history_table()[W_KNIGHT][F3], c.clears ? HISTORY_RESET : 5) << c.line;
+        EXPECT_EQ(gain_table()[W_KNIGHT][0x1ff], c.clears ? 0 : 7) << c.line;
+        EXPECT_EQ(eval_cache()[5], c.clears ? 0u : 99u) << c.line;
         EXPECT_EQ(trans_table[8].lock, c.clears ? 0u : 123u) << c.line;
         EXPECT_EQ(pv_table[8].key, c.clears ? 0u : 123u) << c.line;
         EXPECT_EQ(placement_text(), "4k3/8/8/8/8/8/3P4/4K3") << c.line;
-        EXPECT_FALSE(position.white_to_move) << c.line;
+        EXPECT_FALSE(position().white_to_move) << c.line;
     }
     trans_table[8].lock = 0;
     pv_table[8].key = 0;

@@ -74,12 +74,12 @@ TEST_F(Ordering, HistoryRewardAndPenaltyFormulas) {
     };
     const Move move = mv("b1c3");
     for (const HistoryCase& c : cases) {
-        history_table[W_KNIGHT][C3] = c.before;
+        history_table()[W_KNIGHT][C3] = c.before;
         history_reward(move, c.depth);
-        EXPECT_EQ(history_table[W_KNIGHT][C3], c.after_reward) << c.before << " " << c.depth;
-        history_table[W_KNIGHT][C3] = c.before;
+        EXPECT_EQ(history_table()[W_KNIGHT][C3], c.after_reward) << c.before << " " << c.depth;
+        history_table()[W_KNIGHT][C3] = c.before;
         history_penalty(move, c.depth);
-        EXPECT_EQ(history_table[W_KNIGHT][C3], c.after_penalty) << c.before << " " << c.depth;
+        EXPECT_EQ(history_table()[W_KNIGHT][C3], c.after_penalty) << c.before << " " << c.depth;
     }
 }
 
@@ -91,15 +91,15 @@ TEST_F(Ordering, HistoryEntryIsThePieceOnTheOriginAndTheDestination) {
             uint16_t expected = HISTORY_RESET;
             if (p == W_KING && s == G1) expected = 0x800 + (0xff00 - 0x800) * 16 / 256;
             if (p == W_LIGHT_BISHOP && s == C4) expected = 0x800 - 0x800 * 16 / 256;
-            ASSERT_EQ(history_table[p][s], expected) << int(p) << " " << s;
+            ASSERT_EQ(history_table()[p][s], expected) << int(p) << " " << s;
         }
 }
 
 TEST_F(Ordering, RepeatedRewardsApproachButNeverPass0xff00) {
     for (int i = 0; i < 300; ++i)
         history_reward(mv("b1c3"), 200);
-    EXPECT_LE(history_table[W_KNIGHT][C3], 0xff00);
-    EXPECT_GE(history_table[W_KNIGHT][C3], 0xfe00);
+    EXPECT_LE(history_table()[W_KNIGHT][C3], 0xff00);
+    EXPECT_GE(history_table()[W_KNIGHT][C3], 0xfe00);
 }
 
 TEST_F(Ordering, KillerUpdates) {
@@ -116,13 +116,13 @@ TEST_F(Ordering, KillerUpdates) {
     update_killers(mv("a2a3")); // the second killer comes back first
     EXPECT_EQ(s.killer1, mv("a2a3"));
     EXPECT_EQ(s.killer2, mv("b2b3"));
-    EXPECT_EQ(ply_stack[1].killer1, 0); // only the current record
+    EXPECT_EQ(ply_stack()[1].killer1, 0); // only the current record
 }
 
 TEST_F(Ordering, CutoffRewardsHistoryAndKillers) {
     reward_quiet_cutoff(mv("h1g1"), 8);
     EXPECT_EQ(current().killer1, mv("h1g1"));
-    EXPECT_EQ(history_table[W_ROOK][G1], 0x800 + (0xff00 - 0x800) * 8 / 256);
+    EXPECT_EQ(history_table()[W_ROOK][G1], 0x800 + (0xff00 - 0x800) * 8 / 256);
 }
 
 TEST_F(Ordering, QuietMovesForTheBookkeeping) {
@@ -138,8 +138,8 @@ TEST_F(Ordering, EvasionsByKillersAndHistory) {
     PlyState& s = current();
     s.killer1 = mv("a2a3");
     s.killer2 = mv("e1d1");
-    history_table[W_PAWN][C3] = 0x1001; // odd: the lowest bit is the one cleared
-    history_table[W_PAWN][D3] = 0x2000;
+    history_table()[W_PAWN][C3] = 0x1001; // odd: the lowest bit is the one cleared
+    history_table()[W_PAWN][D3] = 0x2000;
     // Evasions onto empty squares carry bit 15 except king moves, so a
     // flagged second killer would tie with the first; the king move shows
     // the difference.

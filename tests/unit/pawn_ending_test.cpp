@@ -24,7 +24,7 @@ Static run(const std::string& fen) {
     const MaterialEntry m = material_lookup();
     PawnEntry& entry = pawn_hash_entry();
     entry.key = ~current().pawn_key; // force the evaluator to fill it
-    if (position.white_to_move)
+    if (position().white_to_move)
         evaluate_pawn_ending<White>(m.value, m.scale);
     else
         evaluate_pawn_ending<Black>(m.value, m.scale);
@@ -35,7 +35,7 @@ Static run(const std::string& fen) {
 
 int white_view(const std::string& fen) {
     const int v = run(fen).eval;
-    return position.white_to_move ? v : -v;
+    return position().white_to_move ? v : -v;
 }
 
 TEST(PawnEnding, KpkDrawIsExactlyZero) {

@@ -156,7 +156,7 @@ const ShelterCase SHELTER_CASES[] = {
 TEST(KingShelter, WorkedExamples) {
     for (const ShelterCase& c : SHELTER_CASES) {
         set_up(c.fen);
-        const bool white = position.piece_on[c.king] == W_KING;
+        const bool white = position().piece_on[c.king] == W_KING;
         EXPECT_EQ(white ? king_shelter<White>(c.king) : king_shelter<Black>(c.king), c.shelter)
             << c.what;
     }
@@ -221,7 +221,7 @@ TEST(PawnHash, CollidingKeysRecomputeInPlace) {
     const uint64_t second = first ^ (uint64_t(1) << 40);
     current().pawn_key = second;
     PawnEntry& slot = probe_pawn_hash();
-    EXPECT_EQ(&slot, &pawn_hash[first & PAWN_HASH_MASK]);
+    EXPECT_EQ(&slot, &pawn_hash()[first & PAWN_HASH_MASK]);
     EXPECT_EQ(slot.key, second);
     EXPECT_EQ(slot.score, pack(54, 119));
     set_up("4k3/8/8/8/8/8/P7/4K3 w -");
@@ -230,9 +230,9 @@ TEST(PawnHash, CollidingKeysRecomputeInPlace) {
 }
 
 TEST(PawnHash, PrefetchTargetsPointAtTheTable) {
-    EXPECT_EQ(prefetch_targets.pawn_hash, reinterpret_cast<const unsigned char*>(pawn_hash));
-    EXPECT_EQ(prefetch_targets.pawn_mask, PAWN_HASH_MASK);
-    EXPECT_EQ(prefetch_targets.pawn_entry_size, sizeof(PawnEntry));
+    EXPECT_EQ(prefetch_targets().pawn_hash, reinterpret_cast<const unsigned char*>(pawn_hash()));
+    EXPECT_EQ(prefetch_targets().pawn_mask, PAWN_HASH_MASK);
+    EXPECT_EQ(prefetch_targets().pawn_entry_size, sizeof(PawnEntry));
     EXPECT_EQ(sizeof(PawnEntry) * PAWN_HASH_ENTRIES, is_32bit_build ? 2u << 20 : 8u << 20);
 }
 

@@ -69,12 +69,12 @@ TEST(Perft, LastPlyCountedLikeMakeAndTest) {
 TEST(Perft, LeavesThePositionAsItFoundIt) {
     set_fen(CASES[1].fen);
     Position before;
-    std::memcpy(&before, &position, sizeof before);
+    std::memcpy(&before, &position(), sizeof before);
     const PlyState record = current();
     perft(3);
-    EXPECT_EQ(0, std::memcmp(&before, &position, sizeof before));
+    EXPECT_EQ(0, std::memcmp(&before, &position(), sizeof before));
     EXPECT_EQ(0, std::memcmp(&record, &current(), sizeof record));
-    EXPECT_EQ(key_history_top, 0);
+    EXPECT_EQ(key_history_top(), 0);
 }
 
 TEST(Perft, DepthZeroIsTheNodeItself) {

@@ -30,11 +30,11 @@ class PickerStages : public testing::TestWithParam<Colour> {
   protected:
     void SetUp() override {
         reset_history_table();
-        std::memset(gain_table, 0, sizeof gain_table);
+        std::memset(gain_table(), 0, sizeof gain_table());
     }
     void TearDown() override {
         reset_history_table();
-        std::memset(gain_table, 0, sizeof gain_table);
+        std::memset(gain_table(), 0, sizeof gain_table());
     }
 
     bool black() const { return GetParam() == Black; }
@@ -50,16 +50,16 @@ class PickerStages : public testing::TestWithParam<Colour> {
         return black() ? PieceCode(white_piece | BLACK_BIT) : white_piece;
     }
     void history(PieceCode white_piece, Square white_square, uint16_t value) {
-        history_table[piece(white_piece)][sq(white_square)] = value;
+        history_table()[piece(white_piece)][sq(white_square)] = value;
     }
     void gain(PieceCode white_piece, const char* move, int16_t value) {
-        gain_table[piece(white_piece)][m(move) & 0xfff] = value;
+        gain_table()[piece(white_piece)][m(move) & 0xfff] = value;
     }
     Bitboard their_pieces() const {
-        return position.bitboards[black() ? WHITE_OCCUPANCY : BLACK_OCCUPANCY];
+        return position().bitboards[black() ? WHITE_OCCUPANCY : BLACK_OCCUPANCY];
     }
     Bitboard their(PieceCode white_piece) const {
-        return position.bitboards[black() ? white_piece : white_piece | BLACK_BIT];
+        return position().bitboards[black() ? white_piece : white_piece | BLACK_BIT];
     }
 
     ScoredMove next(MovePicker& p) const {

@@ -72,7 +72,7 @@ TEST(PiecePass, RookPinningAKnightToItsKing) {
     const PackedScore score = piece_pass("K7/8/8/8/8/8/8/R2n3k w - - 0 1", counters);
     EXPECT_EQ(halves(score), (Pair{52 + black_shelter() / 8 - white_shelter() / 8, 57}));
     EXPECT_EQ(current().discoverers[White], bit(D1));
-    EXPECT_EQ(pinner_square[White][D1], A1);
+    EXPECT_EQ(pinner_square()[White][D1], A1);
 }
 
 TEST(PiecePass, MirroredPositionScoresTheNegation) {
@@ -89,13 +89,13 @@ TEST(PiecePass, MirroredPositionScoresTheNegation) {
 }
 
 TEST(PiecePass, QueenCheckingAlongADiagonalMarksNoBlocker) {
-    std::memset(pinner_square[White], 77, sizeof pinner_square[White]);
+    std::memset(pinner_square()[White], 77, sizeof pinner_square()[White]);
     PieceCounters counters;
     piece_pass("7k/8/8/8/8/8/8/Q3K3 w - - 0 1", counters);
     EXPECT_EQ(current().king_checkers[Black], bit(A1));
     EXPECT_EQ(current().discoverers[White], 0u);
     for (Square s : {B2, C3, D4, E5, F6, G7})
-        EXPECT_EQ(pinner_square[White][s], 77) << s;
+        EXPECT_EQ(pinner_square()[White][s], 77) << s;
 }
 
 TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
@@ -117,7 +117,7 @@ TEST(PiecePass, SingleBlockersBecomeDiscoverersWithTheirPinner) {
         piece_pass(c.fen, counters);
         EXPECT_EQ(current().discoverers[White], c.white_discoverers);
         if (c.white_discoverers) {
-            EXPECT_EQ(pinner_square[White][c.blocker], c.slider);
+            EXPECT_EQ(pinner_square()[White][c.blocker], c.slider);
         }
     }
 }

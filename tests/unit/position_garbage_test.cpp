@@ -16,21 +16,21 @@ namespace {
 void expect_sound_position(const std::string& command) {
     Bitboard white = 0, black = 0;
     for (Square s = 0; s < 64; ++s) {
-        PieceCode p = position.piece_on[s];
+        PieceCode p = position().piece_on[s];
         ASSERT_TRUE(p < 16 && p != BLACK_OCCUPANCY) << command;
         if (p != EMPTY) {
-            ASSERT_TRUE(position.bitboards[p] & bit(s)) << command;
+            ASSERT_TRUE(position().bitboards[p] & bit(s)) << command;
         }
         if (is_white_piece(p)) white |= bit(s);
         if (is_black_piece(p)) black |= bit(s);
     }
-    ASSERT_EQ(position.bitboards[WHITE_OCCUPANCY], white) << command;
-    ASSERT_EQ(position.bitboards[BLACK_OCCUPANCY], black) << command;
-    ASSERT_EQ(position.occupied, white | black) << command;
+    ASSERT_EQ(position().bitboards[WHITE_OCCUPANCY], white) << command;
+    ASSERT_EQ(position().bitboards[BLACK_OCCUPANCY], black) << command;
+    ASSERT_EQ(position().occupied, white | black) << command;
     ASSERT_LE(current().castling, 15) << command;
     ASSERT_LT(current().ep_square, 64) << command;
     ASSERT_LT(ply_index(), GAME_PLY_LIMIT) << command;
-    ASSERT_LT(key_history_top, GAME_PLY_LIMIT) << command;
+    ASSERT_LT(key_history_top(), GAME_PLY_LIMIT) << command;
     ASSERT_TRUE(position_ready) << command;
 }
 

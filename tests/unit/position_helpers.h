@@ -17,7 +17,7 @@ inline std::string placement_text() {
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            PieceCode p = position.piece_on[square_at(file, rank)];
+            PieceCode p = position().piece_on[square_at(file, rank)];
             if (p == EMPTY) {
                 ++empty;
                 continue;

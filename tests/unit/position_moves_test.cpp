@@ -21,9 +21,9 @@ std::string position_command(const std::string& text) {
 
 // The game on the stack and the key history tell the same story.
 void expect_history_matches_stack() {
-    ASSERT_EQ(key_history_top, ply_index());
-    for (int i = 1; i <= key_history_top; ++i)
-        EXPECT_EQ(key_history[i], ply_stack[i].hash_key) << i;
+    ASSERT_EQ(key_history_top(), ply_index());
+    for (int i = 1; i <= key_history_top(); ++i)
+        EXPECT_EQ(key_history()[i], ply_stack()[i].hash_key) << i;
 }
 
 } // namespace
@@ -31,7 +31,7 @@ void expect_history_matches_stack() {
 TEST(MoveList, PlaysTheMovesOfTheStartPosition) {
     EXPECT_EQ(position_command("startpos moves e2e4 e7e5 g1f3"), "");
     EXPECT_EQ(placement_text(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
-    EXPECT_FALSE(position.white_to_move);
+    EXPECT_FALSE(position().white_to_move);
     EXPECT_EQ(ply_index(), 3);
     EXPECT_EQ(current().ep_square, 0);
     EXPECT_EQ(current().reversible, 1);
@@ -114,20 +114,20 @@ TEST(MoveList, MovesAloneArePlayedOnTheCurrentPosition) {
 }
 
 TEST(MoveList, NodeCountersAndPendingGainTable) {
-    colour_nodes[White] = colour_nodes[Black] = null_nodes = 77;
-    gain_table[W_KNIGHT][5] = 9;
-    game.new_game_pending = false;
+    colour_nodes()[White] = colour_nodes()[Black] = null_nodes() = 77;
+    gain_table()[W_KNIGHT][5] = 9;
+    game().new_game_pending = false;
     position_command("startpos");
     EXPECT_EQ(total_nodes(), 0u);
-    EXPECT_EQ(gain_table[W_KNIGHT][5], 9);
-    game.new_game_pending = true;
-    colour_nodes[White] = colour_nodes[Black] = null_nodes = 77;
+    EXPECT_EQ(gain_table()[W_KNIGHT][5], 9);
+    game().new_game_pending = true;
+    colour_nodes()[White] = colour_nodes()[Black] = null_nodes() = 77;
     position_command("startpos moves g1f3 g8f6");
     // Moves outside the search are not counted.
-    EXPECT_EQ(colour_nodes[White], 0u);
-    EXPECT_EQ(colour_nodes[Black] + null_nodes, 0u);
-    EXPECT_EQ(gain_table[W_KNIGHT][5], 0);
-    game.new_game_pending = false;
+    EXPECT_EQ(colour_nodes()[White], 0u);
+    EXPECT_EQ(colour_nodes()[Black] + null_nodes(), 0u);
+    EXPECT_EQ(gain_table()[W_KNIGHT][5], 0);
+    game().new_game_pending = false;
 }
 
 TEST(MoveList, LongGamesStayWithinTheStacks) {
@@ -137,12 +137,12 @@ TEST(MoveList, LongGamesStayWithinTheStacks) {
         command += shuffle;
     EXPECT_EQ(position_command(command), "");
     EXPECT_EQ(placement_text(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
-    EXPECT_TRUE(position.white_to_move);
+    EXPECT_TRUE(position().white_to_move);
     EXPECT_LT(ply_index(), GAME_PLY_LIMIT);
     // Every record that repetition detection can reach is still there.
     EXPECT_GE(ply_index(), int(current().reversible));
     expect_history_matches_stack();
-    EXPECT_EQ(ply_stack[ply_index() - 4].hash_key, current().hash_key);
+    EXPECT_EQ(ply_stack()[ply_index() - 4].hash_key, current().hash_key);
 
     // A pawn move resets the clock: the game below it is no longer needed.
     command = "startpos moves";

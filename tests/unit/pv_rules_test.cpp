@@ -44,7 +44,7 @@ class Sides : public testing::TestWithParam<bool> {
         take_back_move(m);
     }
     static uint64_t exclusion_key_of(Move m) {
-        return position.white_to_move ? exclusion_key<White>(m) : exclusion_key<Black>(m);
+        return position().white_to_move ? exclusion_key<White>(m) : exclusion_key<Black>(m);
     }
     // The hash move, with a deep upper bound so that no internal deepening runs.
     static void hash_move_is(Move m) {
@@ -122,24 +122,26 @@ LinesSeen seen;
 class RootRules : public Sides {
   protected:
     void SetUp() override {
-        saved_ = search_report;
-        search_report = {[](int) {}, [](int) { ++seen.depth; }, [](Move, int) { ++seen.currmove; },
-                         [](int64_t, Score, Score, Score) { ++seen.pv; }, [] {}};
+        saved_ = search_report();
+        search_report() = {[](int) {}, [](int) { ++seen.depth; },
+                           [](Move, int) { ++seen.currmove; },
+                           [](int64_t, Score, Score, Score) { ++seen.pv; }, [] {}};
         seen = {};
-        saved_target_ = limits.target_us;
-        saved_start_ = search_state.search_start_us;
+        saved_target_ = limits().target_us;
+        saved_start_ = search_state().search_start_us;
     }
     void TearDown() override {
-        search_report = saved_;
-        limits.target_us = saved_target_;
-        search_state.search_start_us = saved_start_;
+        search_report() = saved_;
+        limits().target_us = saved_target_;
+        search_state().search_start_us = saved_start_;
     }
     void root_moves_of(const std::string& white_fen) {
         root(white_fen);
-        search_state.iteration_score = -MATE;
-        search_state.best_move = 0;
-        search_state.best_score = 0;
-        search_state.score_dropped = search_state.easy_move = search_state.best_changed = false;
+        search_state().iteration_score = -MATE;
+        search_state().best_move = 0;
+        search_state().best_score = 0;
+        search_state().score_dropped = search_state().easy_move = search_state().best_changed =
+            false;
         if (black()) {
             generate_root_moves<Black>();
             finish_root_moves<Black>(0);
@@ -174,11 +176,11 @@ TEST_P(RootRules, TheScoreCountsAsDroppedWhenTheBestIsMoreThan25BelowTheLastIter
     const Case cases[] = {{-100, false}, {24, false}, {25, false}, {26, true}, {200, true}};
     for (const Case& c : cases) {
         root_moves_of(ROOK_HANGS);
-        search_state.iteration_score = v + c.last_iteration_above;
-        search_state.easy_move = true;
+        search_state().iteration_score = v + c.last_iteration_above;
+        search_state().easy_move = true;
         EXPECT_EQ(v, search(-MATE, MATE, 2));
-        EXPECT_EQ(c.dropped, search_state.score_dropped) << c.last_iteration_above;
-        EXPECT_EQ(!c.dropped, search_state.easy_move)
+        EXPECT_EQ(c.dropped, search_state().score_dropped) << c.last_iteration_above;
+        EXPECT_EQ(!c.dropped, search_state().easy_move)
             << c.last_iteration_above << ": a drop ends the easy move";
     }
 }
@@ -186,11 +188,11 @@ TEST_P(RootRules, TheScoreCountsAsDroppedWhenTheBestIsMoreThan25BelowTheLastIter
 TEST_P(RootRules, OnlyTheFirstMoveFailingLowDropsTheScore) {
     // Every move after Nxc3 fails low in its zero-window test.
     root_moves_of(ROOK_HANGS);
-    search_state.easy_move = true;
+    search_state().easy_move = true;
     search(-MATE, MATE, 4);
-    EXPECT_EQ(move("b1c3"), search_state.best_move);
-    EXPECT_FALSE(search_state.score_dropped);
-    EXPECT_TRUE(search_state.easy_move);
+    EXPECT_EQ(move("b1c3"), search_state().best_move);
+    EXPECT_FALSE(search_state().score_dropped);
+    EXPECT_TRUE(search_state().easy_move);
 }
 
 TEST_P(RootRules, ZeroWindowTestsOfRootMovesAreCutNodesFromEightHalfPliesOn) {
@@ -199,7 +201,7 @@ TEST_P(RootRules, ZeroWindowTestsOfRootMovesAreCutNodesFromEightHalfPliesOn) {
     // and stores nothing.
     for (int depth : {9, 10}) {
         root_moves_of(QUEEN_HANGS_AT_ROOT);
-        const Move second = Move(root_moves[1] & MOVE_MASK);
+        const Move second = Move(root_moves()[1] & MOVE_MASK);
         search(-MATE, MATE, depth);
         EXPECT_EQ(depth - 2 > 7, find_entry(key_after(second)) != nullptr) << "depth " << depth;
     }
@@ -228,8 +230,8 @@ TEST_P(RootRules, LinesAreWrittenFromTheirDepthsOn) {
     };
     for (const Case& c : cases) {
         root_moves_of(ROOK_HANGS);
-        limits.target_us = c.target;
-        search_state.search_start_us =
+        limits().target_us = c.target;
+        search_state().search_start_us =
             now_us() - 5000000; // the 32-bit build waits 4 s for move lines
         seen = {};
         search(5000, 5001, c.depth);
@@ -265,36 +267,36 @@ Score pretended_offset = 0;
 int searches_at_depth_14 = 0;
 void after_iteration(int a) {
     checks.push_back(a);
-    easy_at_check.push_back(search_state.easy_move);
-    score_at_check.push_back(search_state.best_score);
-    flags_at_check.push_back(
-        {search_state.iteration_score, search_state.score_dropped, search_state.best_changed});
-    if (a == 1 && mark_changed_after_first) search_state.best_changed = true;
-    if (a == 6) search_state.best_score += pretended_offset;
-    if (a == limits.depth_limit) stop_search();
+    easy_at_check.push_back(search_state().easy_move);
+    score_at_check.push_back(search_state().best_score);
+    flags_at_check.push_back({search_state().iteration_score, search_state().score_dropped,
+                              search_state().best_changed});
+    if (a == 1 && mark_changed_after_first) search_state().best_changed = true;
+    if (a == 6) search_state().best_score += pretended_offset;
+    if (a == limits().depth_limit) stop_search();
 }
 
 class DriverRules : public testing::Test {
   protected:
     void SetUp() override {
-        saved_ = search_report;
-        search_report = {after_iteration,
-                         [](int plies) {
-                             if (plies == 7) ++searches_at_depth_14;
-                         },
-                         [](Move, int) {}, [](int64_t, Score, Score, Score) {}, [] {}};
+        saved_ = search_report();
+        search_report() = {after_iteration,
+                           [](int plies) {
+                               if (plies == 7) ++searches_at_depth_14;
+                           },
+                           [](Move, int) {}, [](int64_t, Score, Score, Score) {}, [] {}};
         helpers::output_of([] { new_game(true); });
-        limits.hard_limit_us = limits.target_us = limits.easy_limit_us = limits.stable_limit_us =
-            INF_TIME;
-        limits.pondering = limits.analysis_mode = false;
+        limits().hard_limit_us = limits().target_us = limits().easy_limit_us =
+            limits().stable_limit_us = INF_TIME;
+        limits().pondering = limits().analysis_mode = false;
         pretended_offset = 0;
         mark_changed_after_first = false;
         checks.clear();
         easy_at_check.clear();
     }
     void TearDown() override {
-        search_report = saved_;
-        limits.depth_limit = 255;
+        search_report() = saved_;
+        limits().depth_limit = 255;
     }
     static void search(int plies) {
         checks.clear();
@@ -302,7 +304,7 @@ class DriverRules : public testing::Test {
         score_at_check.clear();
         flags_at_check.clear();
         searches_at_depth_14 = 0;
-        limits.depth_limit = plies;
+        limits().depth_limit = plies;
         search_go();
     }
 
@@ -340,14 +342,14 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryCondition) {
             tt_store_lower(current().hash_key, move_code("e1e2"), upper ? 1 : 30, -500);
             if (upper) tt_store_upper(current().hash_key, 30, 500);
         }
-        game.previous_depth = c.previous;
-        game.previous_search_full = c.full;
+        game().previous_depth = c.previous;
+        game().previous_search_full = c.full;
         search(2);
         EXPECT_EQ(c.instant, checks.empty()) << c.what;
         if (c.instant) {
-            EXPECT_EQ(move_code(c.move), search_state.best_move) << c.what;
+            EXPECT_EQ(move_code(c.move), search_state().best_move) << c.what;
         } else {
-            EXPECT_EQ(move_code("d1d5"), search_state.best_move) << c.what;
+            EXPECT_EQ(move_code("d1d5"), search_state().best_move) << c.what;
         }
     }
 }
@@ -423,8 +425,8 @@ TEST_F(DriverRules, TheInstantMoveNeedsEveryOtherMoveMoreThan50Worse) {
         helpers::output_of([] { new_game(true); });
         helpers::set_fen(ALL_MOVES_DRAW);
         tt_store_exact(knight, 20, score);
-        game.previous_depth = 22;
-        game.previous_search_full = true;
+        game().previous_depth = 22;
+        game().previous_search_full = true;
         search(2);
         EXPECT_EQ(score > 50, checks.empty()) << "score " << score;
         const TransEntry* e = find_entry(exclusion_key<White>(knight));
@@ -439,8 +441,8 @@ TEST_F(DriverRules, EachSearchAdvancesTheTableAgeAndRemembersItsDepth) {
         tt_age = age;
         search(3);
         EXPECT_EQ(uint8_t(age + 1), tt_age);
-        EXPECT_EQ(6, search_state.depth_reached);
-        EXPECT_EQ(6, game.previous_depth);
+        EXPECT_EQ(6, search_state().depth_reached);
+        EXPECT_EQ(6, game().previous_depth);
     }
 }
 
@@ -476,8 +478,8 @@ TEST_F(DriverRules, TheFirstIterationMarksABestMove200AboveTheRunnerUpAsEasy) {
         tt_store_exact(0, 250, -capture_score);
         take_back_move(capture);
         search(1);
-        ASSERT_EQ(capture, Move(root_moves[1] & MOVE_MASK)) << capture_score;
-        const bool first_code_higher = (root_moves[0] & 0xffff) >= (root_moves[1] & 0xffff);
+        ASSERT_EQ(capture, Move(root_moves()[1] & MOVE_MASK)) << capture_score;
+        const bool first_code_higher = (root_moves()[0] & 0xffff) >= (root_moves()[1] & 0xffff);
         const bool easy = capture_score < -200 || (capture_score == -200 && first_code_higher);
         EXPECT_EQ(easy, easy_at_check[0]) << "capture scores " << capture_score;
     }

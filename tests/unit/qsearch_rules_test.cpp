@@ -21,7 +21,7 @@ class QuiescenceRules : public testing::TestWithParam<bool> {
     // The FEN (given for White) as the root, no move made yet.
     void root(const std::string& fen) {
         set_root(black() ? mirrored_fen(fen) : fen);
-        colour_nodes[White] = colour_nodes[Black] = 0;
+        colour_nodes()[White] = colour_nodes()[Black] = 0;
     }
     Move move(const char* text, Move kind = 0) const {
         const Move m = board_fixture::move_code(text, kind);
@@ -32,7 +32,7 @@ class QuiescenceRules : public testing::TestWithParam<bool> {
     }
     static Score eval() { return current().eval; }
     static void set_eval(Score e) { current().eval = e; }
-    static uint64_t moves_made() { return colour_nodes[White] + colour_nodes[Black]; }
+    static uint64_t moves_made() { return colour_nodes()[White] + colour_nodes()[Black]; }
     // A lower bound that names the hash move without deciding any window.
     static void hash_move_is(Move m) { tt_store_lower(current().hash_key, m, 1, -MATE); }
 };
@@ -144,7 +144,7 @@ TEST_P(QuiescenceRules, InCheckEvasionsAreSkippedOnlyAwayFromTheMateScores) {
 TEST_P(QuiescenceRules, AnEnPassantEvasionIsNeverSkippedForItsGain) {
     root(EN_PASSANT_EVASION);
     const Move ep = move("e5d6", MOVE_EN_PASSANT);
-    ASSERT_EQ(0, gain_table[piece(W_PAWN)][ep & 0xfff]);
+    ASSERT_EQ(0, gain_table()[piece(W_PAWN)][ep & 0xfff]);
     set_eval(0); // the king's quiet moves are skipped for their gain
     EXPECT_GE(run(Node::QSearchCheck, 0, 0), 0) << "the queen up after exd6";
 }
@@ -199,7 +199,7 @@ TEST_P(QuiescenceRules, ThePositionalStageNeedsTheStaticScoreWithin150OfAlpha) {
     for (const Case& c : cases) {
         root(QUIET_PAWN_MOVE);
         const Move push = move("a2a4");
-        gain_table[piece(W_PAWN)][push & 0xfff] = int16_t(c.gain);
+        gain_table()[piece(W_PAWN)][push & 0xfff] = int16_t(c.gain);
         // The static score set well below the position's own: the move keeps
         // the score above alpha after it is made.
         const Score e = eval() - 400;

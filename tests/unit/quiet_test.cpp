@@ -14,15 +14,15 @@ namespace {
 class QuietTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::memcpy(saved_, history_table, sizeof saved_);
+        std::memcpy(saved_, history_table(), sizeof saved_);
         for (int p = 0; p < 16; ++p)
             for (int s = 0; s < 64; ++s)
-                history_table[p][s] = uint16_t(p * 64 + s + 1);
+                history_table()[p][s] = uint16_t(p * 64 + s + 1);
     }
-    void TearDown() override { std::memcpy(history_table, saved_, sizeof saved_); }
+    void TearDown() override { std::memcpy(history_table(), saved_, sizeof saved_); }
 
     static uint32_t h(PieceCode piece, const char* square_text) {
-        return uint32_t(history_table[piece][square(square_text)]) << 16;
+        return uint32_t(history_table()[piece][square(square_text)]) << 16;
     }
 
   private:
@@ -113,7 +113,7 @@ TEST_F(QuietTest, CastlingNeedsRightsEmptySquaresAndSafeKingSquares) {
         SCOPED_TRACE(c.fen);
         set_fen(c.fen);
         std::vector<std::string> got;
-        for (ScoredMove e : position.white_to_move ? white_quiet() : black_quiet())
+        for (ScoredMove e : position().white_to_move ? white_quiet() : black_quiet())
             if (move_kind(e) == MOVE_CASTLE) got.push_back(text(e));
         EXPECT_EQ(got, std::vector<std::string>(c.castles.begin(), c.castles.end()));
     }

@@ -25,27 +25,27 @@ using search_root::mirror_move;
 class RootSearch : public testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        saved_ = search_report;
-        search_report = {[](int) {}, [](int) {}, [](Move, int) {},
-                         [](int64_t, Score alpha, Score score, Score beta) {
-                             lines_seen.push_back({alpha, score, beta});
-                         },
-                         [] {}};
+        saved_ = search_report();
+        search_report() = {[](int) {}, [](int) {}, [](Move, int) {},
+                           [](int64_t, Score alpha, Score score, Score beta) {
+                               lines_seen.push_back({alpha, score, beta});
+                           },
+                           [] {}};
         lines_seen.clear();
-        saved_target_ = limits.target_us;
+        saved_target_ = limits().target_us;
     }
     void TearDown() override {
-        search_report = saved_;
-        limits.target_us = saved_target_;
-        limits.analysis_mode = false;
+        search_report() = saved_;
+        limits().target_us = saved_target_;
+        limits().analysis_mode = false;
     }
     bool black() const { return GetParam(); }
     void root(const std::string& white_fen) {
         search_root::set_root(black() ? mirror_fen(white_fen) : white_fen);
-        search_state.iteration_score = -MATE;
-        search_state.best_move = 0;
-        search_state.best_score = 0;
-        search_state.depth_reached = 0;
+        search_state().iteration_score = -MATE;
+        search_state().best_move = 0;
+        search_state().best_score = 0;
+        search_state().depth_reached = 0;
     }
     Move move(const char* text) const {
         const Move m = move_code(text);
@@ -65,7 +65,7 @@ class RootSearch : public testing::TestWithParam<bool> {
     }
     static std::vector<Move> moves() {
         std::vector<Move> list;
-        for (const ScoredMove* e = root_moves; *e != 0; ++e)
+        for (const ScoredMove* e = root_moves(); *e != 0; ++e)
             list.push_back(Move(*e & MOVE_MASK));
         return list;
     }
@@ -117,13 +117,13 @@ TEST_P(RootSearch, NoLegalMoveSettlesTheResultWithoutSearching) {
     };
     for (const auto& c : cases) {
         root(c.fen);
-        search_state.best_move = move("e2e4");
-        search_state.best_score = 77;
-        search_state.depth_reached = 6;
+        search_state().best_move = move("e2e4");
+        search_state().best_score = 77;
+        search_state().depth_reached = 6;
         EXPECT_FALSE(finish(0)) << c.fen;
-        EXPECT_EQ(search_state.best_score, c.score) << c.fen;
-        EXPECT_EQ(search_state.best_move, 0) << c.fen;
-        EXPECT_EQ(search_state.depth_reached, 0) << c.fen;
+        EXPECT_EQ(search_state().best_score, c.score) << c.fen;
+        EXPECT_EQ(search_state().best_move, 0) << c.fen;
+        EXPECT_EQ(search_state().depth_reached, 0) << c.fen;
     }
 }
 
@@ -132,29 +132,29 @@ TEST_P(RootSearch, ShallowIterationScoresEveryMoveAndSortsByScore) {
     root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
     ASSERT_TRUE(finish(0));
     const Score v = search(-MATE, MATE, 2);
-    EXPECT_EQ(search_state.best_move, move("b1c3"));
-    EXPECT_EQ(search_state.best_score, v);
-    EXPECT_EQ(search_state.depth_reached, 2);
-    EXPECT_EQ(Move(root_moves[0] & MOVE_MASK), move("b1c3"));
-    EXPECT_EQ(Score(root_moves[0] >> 16) - 0x8000, v) << "the score biased by 0x8000";
-    for (const ScoredMove* e = root_moves + 1; *e != 0; ++e)
+    EXPECT_EQ(search_state().best_move, move("b1c3"));
+    EXPECT_EQ(search_state().best_score, v);
+    EXPECT_EQ(search_state().depth_reached, 2);
+    EXPECT_EQ(Move(root_moves()[0] & MOVE_MASK), move("b1c3"));
+    EXPECT_EQ(Score(root_moves()[0] >> 16) - 0x8000, v) << "the score biased by 0x8000";
+    for (const ScoredMove* e = root_moves() + 1; *e != 0; ++e)
         EXPECT_LE(*e >> 16, e[-1] >> 16) << "descending scores";
 }
 
 TEST_P(RootSearch, AFirstMoveFailingLowDropsTheScoreAndKeepsTheBestMove) {
     root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
     ASSERT_TRUE(finish(0));
-    search_state.best_move = move("e1e2");
-    search_state.best_score = 123;
-    search_state.easy_move = true;
+    search_state().best_move = move("e1e2");
+    search_state().best_score = 123;
+    search_state().easy_move = true;
     const Score v = search(5000, 5001, 8);
     EXPECT_EQ(v, 5000) << "raised to alpha";
-    EXPECT_TRUE(search_state.score_dropped);
-    EXPECT_FALSE(search_state.easy_move);
-    EXPECT_EQ(search_state.best_move, move("e1e2"));
-    EXPECT_EQ(search_state.best_score, 123);
-    EXPECT_EQ(search_state.depth_reached, 8) << "set for every iteration";
-    for (const ScoredMove* e = root_moves; *e != 0; ++e)
+    EXPECT_TRUE(search_state().score_dropped);
+    EXPECT_FALSE(search_state().easy_move);
+    EXPECT_EQ(search_state().best_move, move("e1e2"));
+    EXPECT_EQ(search_state().best_score, 123);
+    EXPECT_EQ(search_state().depth_reached, 8) << "set for every iteration";
+    for (const ScoredMove* e = root_moves(); *e != 0; ++e)
         EXPECT_EQ(Score(*e >> 16) - 0x8000, 5000) << "a fail low stores the start alpha";
 }
 
@@ -164,12 +164,12 @@ TEST_P(RootSearch, AZeroWindowFailHighMarksTheBestAsChanged) {
     root("4k3/4p3/3p4/8/8/8/8/3QK3 w - - 0 1");
     ASSERT_TRUE(finish(0));
     ASSERT_EQ(moves()[0], move("d1d6"));
-    search_state.easy_move = true;
-    search_state.best_changed = false;
+    search_state().easy_move = true;
+    search_state().best_changed = false;
     search(-MATE, MATE, 4);
-    EXPECT_TRUE(search_state.best_changed);
-    EXPECT_FALSE(search_state.easy_move);
-    EXPECT_NE(search_state.best_move, move("d1d6"));
+    EXPECT_TRUE(search_state().best_changed);
+    EXPECT_FALSE(search_state().easy_move);
+    EXPECT_NE(search_state().best_move, move("d1d6"));
 }
 
 TEST_P(RootSearch, AFirstMoveFailingLowWritesItsLine) {
@@ -178,8 +178,8 @@ TEST_P(RootSearch, AFirstMoveFailingLowWritesItsLine) {
     // clamped to alpha (here in analysis, where any depth qualifies).
     root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
     ASSERT_TRUE(finish(0));
-    limits.target_us = 1000000;
-    limits.analysis_mode = is_32bit_build;
+    limits().target_us = 1000000;
+    limits().analysis_mode = is_32bit_build;
     search(5000, 5001, 20);
     ASSERT_EQ(lines_seen.size(), 1u) << "the first move's line only";
     EXPECT_EQ(lines_seen[0].alpha, 5000);
@@ -190,7 +190,7 @@ TEST_P(RootSearch, The32BitBuildClampsTheScoreOfItsLinesIntoTheWindow) {
     if (!is_32bit_build) GTEST_SKIP() << "the 64-bit build writes no line below depth 19";
     root("4k3/8/8/8/8/2r5/8/1N2K3 w - - 0 1");
     ASSERT_TRUE(finish(0));
-    limits.analysis_mode = true;
+    limits().analysis_mode = true;
     const Score v = search(-MATE, -1000, 4); // Nxc3 fails high
     EXPECT_GE(v, -1000);
     ASSERT_FALSE(lines_seen.empty());

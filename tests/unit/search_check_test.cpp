@@ -26,8 +26,8 @@ Score check_search(int kind, Score beta, int depth) {
     }
 }
 Score check_search(int kind, Score beta, int depth) {
-    return position.white_to_move ? check_search<White>(kind, beta, depth)
-                                  : check_search<Black>(kind, beta, depth);
+    return position().white_to_move ? check_search<White>(kind, beta, depth)
+                                    : check_search<Black>(kind, beta, depth);
 }
 const char* const check_search_name[] = {"cut", "all", "low", "exclude"};
 
@@ -108,7 +108,7 @@ TEST(SearchCheck, EvasionsIntoPositionsWithMuchMaterialAreSearchedHalfAPlyDeeper
                 // neither gives up at once nor stands pat.
                 play_in_tree(capture);
                 const Score after = -current().eval;
-                if (position.white_to_move)
+                if (position().white_to_move)
                     unmake_black(capture);
                 else
                     unmake_white(capture);
@@ -158,14 +158,14 @@ TEST(SearchCheck, AtTheMatedScoreOnlyTheShallowNodeGoesOnAfterAScoreEqualToBeta)
         for (const Case& c : cases) {
             set_root(side_fen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", mirrored));
             play_in_tree(side_move("a1a8", mirrored));
-            colour_nodes[White] = colour_nodes[Black] = 0;
+            colour_nodes()[White] = colour_nodes()[Black] = 0;
             const Score beta = 1 - MATE;
             EXPECT_EQ(beta, check_search(c.kind, beta, c.depth)) << check_search_name[c.kind];
             const TransEntry* e = find_entry(current().hash_key);
             ASSERT_NE(nullptr, e) << check_search_name[c.kind];
             EXPECT_EQ(c.lower_bound, e->lower_depth > 0) << check_search_name[c.kind];
             EXPECT_EQ(!c.lower_bound, e->upper_depth > 0) << check_search_name[c.kind];
-            EXPECT_EQ(c.lower_bound ? 1u : 3u, colour_nodes[White] + colour_nodes[Black])
+            EXPECT_EQ(c.lower_bound ? 1u : 3u, colour_nodes()[White] + colour_nodes()[Black])
                 << check_search_name[c.kind];
         }
     }

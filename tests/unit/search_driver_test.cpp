@@ -29,34 +29,34 @@ bool poll_saw_no_best_move = false;
 
 void check_between_iterations(int a) {
     iterations_checked.push_back(a);
-    if (a == limits.depth_limit) stop_search();
+    if (a == limits().depth_limit) stop_search();
 }
 void stop_at_first_poll(int) {
-    poll_saw_no_best_move = search_state.best_move == 0;
+    poll_saw_no_best_move = search_state().best_move == 0;
     stop_search();
 }
 
 class Driver : public testing::Test {
   protected:
     void SetUp() override {
-        saved_report_ = search_report;
-        saved_poll_ = input_poll;
-        search_report = {check_between_iterations, [](int) {}, [](Move, int) {},
-                         [](int64_t, Score, Score, Score) { ++pv_lines; },
-                         [] { ++bestmove_lines; }};
+        saved_report_ = search_report();
+        saved_poll_ = input_poll();
+        search_report() = {check_between_iterations, [](int) {}, [](Move, int) {},
+                           [](int64_t, Score, Score, Score) { ++pv_lines; },
+                           [] { ++bestmove_lines; }};
         output_of_new_game();
         iterations_checked.clear();
         pv_lines = bestmove_lines = 0;
-        limits.hard_limit_us = limits.target_us = limits.easy_limit_us = limits.stable_limit_us =
-            INF_TIME;
-        limits.pondering = limits.analysis_mode = false;
-        limits.depth_limit = 255;
+        limits().hard_limit_us = limits().target_us = limits().easy_limit_us =
+            limits().stable_limit_us = INF_TIME;
+        limits().pondering = limits().analysis_mode = false;
+        limits().depth_limit = 255;
     }
     void TearDown() override {
-        search_report = saved_report_;
-        input_poll = saved_poll_;
-        limits.pondering = limits.analysis_mode = false;
-        limits.depth_limit = 255;
+        search_report() = saved_report_;
+        input_poll() = saved_poll_;
+        limits().pondering = limits().analysis_mode = false;
+        limits().depth_limit = 255;
     }
     static void output_of_new_game() {
         helpers::output_of([] { new_game(true); });
@@ -67,7 +67,7 @@ class Driver : public testing::Test {
             play_move(move_code(m));
     }
     static void search(int depth_in_plies) {
-        limits.depth_limit = depth_in_plies;
+        limits().depth_limit = depth_in_plies;
         search_go();
     }
 
@@ -82,12 +82,12 @@ TEST_F(Driver, EachIterationIsTwoHalfPliesAndTheDepthLimitEndsTheSearch) {
     game(START);
     search(1);
     EXPECT_EQ(iterations_checked, std::vector<int>({1}));
-    EXPECT_EQ(search_state.depth_reached, 2);
+    EXPECT_EQ(search_state().depth_reached, 2);
     game(START);
     search(3);
     EXPECT_EQ(iterations_checked, std::vector<int>({1, 1, 2, 3}));
-    EXPECT_EQ(search_state.depth_reached, 6);
-    EXPECT_NE(search_state.best_move, 0);
+    EXPECT_EQ(search_state().depth_reached, 6);
+    EXPECT_NE(search_state().best_move, 0);
     EXPECT_EQ(bestmove_lines, 2);
     EXPECT_EQ(ply_index(), ROOT_RECORD) << "the root sits in its fixed record";
 }
@@ -105,8 +105,8 @@ TEST_F(Driver, ARootWithoutAMoveRunsNoIteration) {
         pv_lines = bestmove_lines = 0;
         search(5);
         EXPECT_TRUE(iterations_checked.empty()) << c.fen;
-        EXPECT_EQ(search_state.best_move, 0) << c.fen;
-        EXPECT_EQ(search_state.best_score, c.score) << c.fen;
+        EXPECT_EQ(search_state().best_move, 0) << c.fen;
+        EXPECT_EQ(search_state().best_score, c.score) << c.fen;
         EXPECT_EQ(pv_lines, 1) << c.fen << ": the score of the root, then bestmove NULL";
         EXPECT_EQ(bestmove_lines, 1) << c.fen;
     }
@@ -118,15 +118,15 @@ TEST_F(Driver, AnalysisCountsOnlyPositionsThatHaveAlreadyRepeated) {
         game(START, knights);
         uint64_t keys[9];
         for (int i = 0; i <= 8; ++i)
-            keys[i] = ply_stack[i].hash_key;
-        limits.analysis_mode = analysis;
+            keys[i] = ply_stack()[i].hash_key;
+        limits().analysis_mode = analysis;
         search(1);
-        ASSERT_EQ(key_history_top, 8);
+        ASSERT_EQ(key_history_top(), 8);
         for (int i = 0; i <= 8; ++i) {
             // The second visit of each position has no later repetition
             // below the root: in analysis it is forgotten.
             const bool forgotten = analysis && i >= 4 && i < 8;
-            EXPECT_EQ(key_history[i], forgotten ? 0 : keys[i])
+            EXPECT_EQ(key_history()[i], forgotten ? 0 : keys[i])
                 << "record " << i << " analysis " << analysis;
         }
     }
@@ -139,8 +139,8 @@ constexpr const char* QUEEN_HANGS = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";
 // for the root.
 void remembered(const char* move, int depth, Score score, int previous = 20) {
     tt_store_exact(move_code(move), depth, score);
-    game.previous_depth = previous;
-    game.previous_search_full = true;
+    game().previous_depth = previous;
+    game().previous_search_full = true;
 }
 
 TEST_F(Driver, TheInstantMoveNeedsItsConditionsAndASingularMove) {
@@ -164,19 +164,19 @@ TEST_F(Driver, TheInstantMoveNeedsItsConditionsAndASingularMove) {
         output_of_new_game();
         game(QUEEN_HANGS);
         remembered(c.move, c.depth, c.score, c.previous);
-        limits.analysis_mode = c.analysis;
-        limits.pondering = c.ponder;
+        limits().analysis_mode = c.analysis;
+        limits().pondering = c.ponder;
         iterations_checked.clear();
         search(2);
         EXPECT_EQ(iterations_checked.empty(), c.instant) << c.what;
-        EXPECT_EQ(search_state.best_move, c.instant ? move_code(c.move) : move_code("d1d5"))
+        EXPECT_EQ(search_state().best_move, c.instant ? move_code(c.move) : move_code("d1d5"))
             << c.what;
         if (c.instant) {
-            EXPECT_EQ(search_state.best_score, c.score) << c.what;
-            EXPECT_EQ(search_state.depth_reached, c.depth) << c.what;
+            EXPECT_EQ(search_state().best_score, c.score) << c.what;
+            EXPECT_EQ(search_state().depth_reached, c.depth) << c.what;
         }
-        EXPECT_EQ(::game.previous_search_full, !c.instant) << c.what << ": no two in a row";
-        limits.pondering = limits.analysis_mode = false;
+        EXPECT_EQ(::game().previous_search_full, !c.instant) << c.what << ": no two in a row";
+        limits().pondering = limits().analysis_mode = false;
     }
 }
 
@@ -184,14 +184,15 @@ TEST_F(Driver, StoppedBeforeAnyScoreTheFirstRootMoveIsAnswered) {
     // Fourteen queens: the first root move's quiescence alone makes thousands
     // of White moves, so the first input poll comes before any move has a score.
     game("k7/8/qqqqqqq1/8/8/1QQQQQQQ/8/7K w - - 0 1");
-    input_poll = stop_at_first_poll;
+    input_poll() = stop_at_first_poll;
     poll_saw_no_best_move = false;
     search(5);
     ASSERT_TRUE(poll_saw_no_best_move);
-    EXPECT_NE(search_state.best_move, 0);
-    EXPECT_EQ(search_state.best_move, Move(root_moves[0] & MOVE_MASK));
-    EXPECT_EQ(search_state.depth_reached, 0);
-    EXPECT_EQ(search_state.best_score, current().eval) << "no iteration finished: the static score";
+    EXPECT_NE(search_state().best_move, 0);
+    EXPECT_EQ(search_state().best_move, Move(root_moves()[0] & MOVE_MASK));
+    EXPECT_EQ(search_state().depth_reached, 0);
+    EXPECT_EQ(search_state().best_score, current().eval)
+        << "no iteration finished: the static score";
     EXPECT_EQ(pv_lines, 1) << "the answer comes with its line";
     EXPECT_EQ(bestmove_lines, 1);
     EXPECT_EQ(ply_index(), ROOT_RECORD) << "the abandoned search is unwound";

@@ -52,12 +52,12 @@ Score run_for(Node n, Score alpha, Score beta, int depth) {
 }
 
 inline Score run(Node n, Score beta, int depth) {
-    return position.white_to_move ? run_for<White>(n, beta - 1, beta, depth)
-                                  : run_for<Black>(n, beta - 1, beta, depth);
+    return position().white_to_move ? run_for<White>(n, beta - 1, beta, depth)
+                                    : run_for<Black>(n, beta - 1, beta, depth);
 }
 inline Score run_pv(Node n, Score alpha, Score beta, int depth) {
-    return position.white_to_move ? run_for<White>(n, alpha, beta, depth)
-                                  : run_for<Black>(n, alpha, beta, depth);
+    return position().white_to_move ? run_for<White>(n, alpha, beta, depth)
+                                    : run_for<Black>(n, alpha, beta, depth);
 }
 
 // Ranks in reverse order and colours swapped: the same game for the other side.

@@ -72,10 +72,10 @@ TEST_P(NonPvSearch, StalemateScoresZeroInNormalMode) {
 // The root position repeated four plies back (reversible 4).
 void repeat_root() {
     current().reversible = 4;
-    key_history_top = 4;
+    key_history_top() = 4;
     for (int i = 1; i <= 4; ++i)
-        key_history[i] = 0x1111 * uint64_t(i);
-    key_history[0] = current().hash_key;
+        key_history()[i] = 0x1111 * uint64_t(i);
+    key_history()[0] = current().hash_key;
 }
 
 TEST_P(NonPvSearch, RepeatedOrFiftyMovePositionsScoreZero) {
@@ -99,20 +99,20 @@ TEST(RepetitionRule, ComparesEvenDistancesFromFourWithinTheReversibleCount) {
         {2, 10, 10, false}, {4, 10, 10, true},  {4, 3, 10, false}, {6, 5, 10, false},
         {6, 6, 10, true},   {5, 10, 10, false}, {4, 10, 4, true},  {6, 10, 5, false},
     };
-    PlyState* saved = position.ply_state;
-    position.ply_state = &ply_stack[ROOT_RECORD];
+    PlyState* saved = position().ply_state;
+    position().ply_state = &ply_stack()[ROOT_RECORD];
     for (const Case& c : cases) {
         current().hash_key = 0xfeedbeef12345678ULL;
         current().reversible = uint8_t(c.reversible);
-        key_history_top = c.top;
+        key_history_top() = c.top;
         for (int i = 0; i <= c.top; ++i)
-            key_history[i] = uint64_t(i) + 1;
-        if (c.distance <= c.top) key_history[c.top - c.distance] = current().hash_key;
+            key_history()[i] = uint64_t(i) + 1;
+        if (c.distance <= c.top) key_history()[c.top - c.distance] = current().hash_key;
         EXPECT_EQ(c.repeated, is_repetition())
             << "distance " << c.distance << " reversible " << c.reversible;
     }
-    position.ply_state = saved;
-    key_history_top = 0;
+    position().ply_state = saved;
+    key_history_top() = 0;
 }
 
 TEST_P(NonPvSearch, ShallowNodeFarBelowBetaFailsLowBeforeTheDrawTests) {
@@ -176,20 +176,20 @@ struct StackTail {
     int first;
     unsigned char bytes[sizeof(PlyState) * PLY_STACK_SIZE];
     explicit StackTail(int first_record) : first(first_record) {
-        std::memset(&ply_stack[first], 0xa5, sizeof(PlyState) * (PLY_STACK_SIZE - first));
-        std::memcpy(bytes, &ply_stack[first], sizeof(PlyState) * (PLY_STACK_SIZE - first));
+        std::memset(&ply_stack()[first], 0xa5, sizeof(PlyState) * (PLY_STACK_SIZE - first));
+        std::memcpy(bytes, &ply_stack()[first], sizeof(PlyState) * (PLY_STACK_SIZE - first));
     }
     bool untouched() const {
-        return std::memcmp(bytes, &ply_stack[first], sizeof(PlyState) * (PLY_STACK_SIZE - first)) ==
-               0;
+        return std::memcmp(bytes, &ply_stack()[first],
+                           sizeof(PlyState) * (PLY_STACK_SIZE - first)) == 0;
     }
 };
 
 // Moves the evaluated root (and the record below it) up to record r.
 void move_root_to(int r) {
-    ply_stack[r] = ply_stack[ROOT_RECORD];
-    ply_stack[r - 1] = ply_stack[ROOT_RECORD - 1];
-    position.ply_state = &ply_stack[r];
+    ply_stack()[r] = ply_stack()[ROOT_RECORD];
+    ply_stack()[r - 1] = ply_stack()[ROOT_RECORD - 1];
+    position().ply_state = &ply_stack()[r];
 }
 
 TEST_P(NonPvSearch, AtTheLastRecordsNodesAnswerWithTheStaticScore) {
@@ -206,13 +206,13 @@ TEST_P(NonPvSearch, AtTheLastRecordsNodesAnswerWithTheStaticScore) {
 
         // The key history full: no move either.
         root(MATE_IN_ONE);
-        key_history_top = KEY_HISTORY_SIZE - 1;
-        key_history[key_history_top] = current().hash_key;
+        key_history_top() = KEY_HISTORY_SIZE - 1;
+        key_history()[key_history_top()] = current().hash_key;
         StackTail above_root(ROOT_RECORD + 1);
         EXPECT_EQ(eval(), run_pv(n, eval() - 1, eval() + 1, n == Node::Low ? 4 : 8))
             << node_name(n);
         EXPECT_TRUE(above_root.untouched()) << node_name(n);
-        key_history_top = 0;
+        key_history_top() = 0;
 
         // One record lower the node searches, its children do not (the
         // position is not in check: the in-check searches are left out).
@@ -220,13 +220,13 @@ TEST_P(NonPvSearch, AtTheLastRecordsNodesAnswerWithTheStaticScore) {
         root(MATE_IN_ONE);
         move_root_to(PLY_STACK_SIZE - 3);
         StackTail above_child(PLY_STACK_SIZE - 1);
-        const int top = key_history_top;
+        const int top = key_history_top();
         run_pv(n, eval() - 1, eval() + 200, n == Node::Low ? 4 : 8);
         EXPECT_TRUE(above_child.untouched()) << node_name(n);
-        EXPECT_EQ(top, key_history_top);
-        EXPECT_EQ(&ply_stack[PLY_STACK_SIZE - 3], position.ply_state);
+        EXPECT_EQ(top, key_history_top());
+        EXPECT_EQ(&ply_stack()[PLY_STACK_SIZE - 3], position().ply_state);
     }
-    std::memset(ply_stack, 0, sizeof ply_stack);
+    std::memset(ply_stack(), 0, sizeof ply_stack());
 }
 
 TEST_P(NonPvSearch, DeepSearchesLeaveThePositionAsTheyFoundIt) {

@@ -128,7 +128,7 @@ TEST(SearchPv, RepetitionOfTheGameDrawsOnlyAnEvenDistanceOfFourOrMore) {
     for (const Case& c : cases) {
         set_root(fen, {"b1c3", "e8d8", "c3e4", "d8e8"});
         current().reversible = uint8_t(c.reversible);
-        key_history[key_history_top - c.distance] = current().hash_key;
+        key_history()[key_history_top() - c.distance] = current().hash_key;
         const Score v = pv(-MATE, MATE, 6);
         if (c.draw)
             EXPECT_EQ(0, v) << c.distance;
@@ -168,9 +168,9 @@ TEST(SearchPv, OnlyAnExactEntryDeepEnoughEndsTheNode) {
 
     set_root(fen);
     tt_store_exact(mate, 4, 123);
-    limits.analysis_mode = true;
+    limits().analysis_mode = true;
     EXPECT_EQ(MATE - 1, pv(-MATE, MATE, 4)) << "analysis searches on";
-    limits.analysis_mode = false;
+    limits().analysis_mode = false;
 
     set_root(fen);
     tt_store_lower(current().hash_key, mate, 40, 123);
@@ -238,35 +238,35 @@ TEST(SearchPv, NoSearchLinePassesTheEndOfTheStacks) {
 
     // In the last records the node answers with its static score.
     for (int record : {PLY_STACK_SIZE - 2, PLY_STACK_SIZE - 1}) {
-        ply_stack[record] = root;
-        position.ply_state = &ply_stack[record];
+        ply_stack()[record] = root;
+        position().ply_state = &ply_stack()[record];
         EXPECT_EQ(root.eval, pv(-MATE, MATE, 10)) << record;
-        EXPECT_EQ(&ply_stack[record], position.ply_state);
+        EXPECT_EQ(&ply_stack()[record], position().ply_state);
     }
-    position.ply_state = &ply_stack[ROOT_RECORD];
-    const int top = key_history_top;
-    key_history_top = KEY_HISTORY_SIZE - 1;
+    position().ply_state = &ply_stack()[ROOT_RECORD];
+    const int top = key_history_top();
+    key_history_top() = KEY_HISTORY_SIZE - 1;
     EXPECT_EQ(root.eval, pv(-MATE, MATE, 10));
-    EXPECT_EQ(KEY_HISTORY_SIZE - 1, key_history_top);
-    key_history_top = top;
+    EXPECT_EQ(KEY_HISTORY_SIZE - 1, key_history_top());
+    key_history_top() = top;
 
     // A few records short of the end the search runs into the guard and
     // comes back with the stacks as they were.
     for (int spare : {3, 6, 12}) {
-        ply_stack[PLY_STACK_SIZE - spare] = root;
-        position.ply_state = &ply_stack[PLY_STACK_SIZE - spare];
+        ply_stack()[PLY_STACK_SIZE - spare] = root;
+        position().ply_state = &ply_stack()[PLY_STACK_SIZE - spare];
         pv(-MATE, MATE, 12);
-        EXPECT_EQ(&ply_stack[PLY_STACK_SIZE - spare], position.ply_state);
-        EXPECT_EQ(top, key_history_top);
+        EXPECT_EQ(&ply_stack()[PLY_STACK_SIZE - spare], position().ply_state);
+        EXPECT_EQ(top, key_history_top());
     }
-    position.ply_state = &ply_stack[ROOT_RECORD];
+    position().ply_state = &ply_stack()[ROOT_RECORD];
     for (int spare : {2, 5, 9}) {
-        key_history_top = KEY_HISTORY_SIZE - spare;
+        key_history_top() = KEY_HISTORY_SIZE - spare;
         pv(-MATE, MATE, 12);
-        EXPECT_EQ(KEY_HISTORY_SIZE - spare, key_history_top);
-        EXPECT_EQ(&ply_stack[ROOT_RECORD], position.ply_state);
+        EXPECT_EQ(KEY_HISTORY_SIZE - spare, key_history_top());
+        EXPECT_EQ(&ply_stack()[ROOT_RECORD], position().ply_state);
     }
-    key_history_top = top;
+    key_history_top() = top;
 }
 
 } // namespace

@@ -27,16 +27,16 @@ inline void clear_search_tables() {
     reset_history_table();
     clear_eval_cache();
     clear_gain_table();
-    limits.analysis_mode = false;
+    limits().analysis_mode = false;
 }
 
 // Moves the current record into the root record, as the driver's compaction
 // does, and evaluates it.
 inline void make_current_the_root() {
     const PlyState now = current();
-    std::memset(ply_stack, 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
-    ply_stack[ROOT_RECORD] = now;
-    position.ply_state = &ply_stack[ROOT_RECORD];
+    std::memset(ply_stack(), 0, sizeof(PlyState) * CLEARED_PLY_RECORDS);
+    ply_stack()[ROOT_RECORD] = now;
+    position().ply_state = &ply_stack()[ROOT_RECORD];
     evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
 }
 
@@ -48,20 +48,20 @@ inline void set_root(const std::string& fen, std::initializer_list<const char*> 
     for (const char* text : game)
         play_move(board_fixture::move_code(text));
     for (int i = 0; i <= ply_index(); ++i)
-        key_history[i] = ply_stack[i].hash_key;
-    key_history_top = ply_index();
+        key_history()[i] = ply_stack()[i].hash_key;
+    key_history_top() = ply_index();
     make_current_the_root();
 }
 
 inline bool side_in_check() {
     const PlyState& s = current();
-    return (position.white_to_move ? s.king_checkers[White] : s.king_checkers[Black]) != 0;
+    return (position().white_to_move ? s.king_checkers[White] : s.king_checkers[Black]) != 0;
 }
 
 inline Score pv(Score alpha, Score beta, int depth) {
     const int in_check = side_in_check() ? 1 : 0;
-    return position.white_to_move ? search_pv<White>(alpha, beta, depth, in_check)
-                                  : search_pv<Black>(alpha, beta, depth, in_check);
+    return position().white_to_move ? search_pv<White>(alpha, beta, depth, in_check)
+                                    : search_pv<Black>(alpha, beta, depth, in_check);
 }
 
 // The move the node left in its move slot.
@@ -70,7 +70,7 @@ inline Move slot_move() { return next_move_slot(); }
 // Makes a move below the current node the way a parent node does: make,
 // then evaluate the new position without bounds.
 inline void play_in_tree(Move m) {
-    if (position.white_to_move)
+    if (position().white_to_move)
         make_white(m);
     else
         make_black(m);

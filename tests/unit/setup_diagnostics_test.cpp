@@ -94,7 +94,7 @@ TEST(SetupDiagnostics, KeptRightsEnterTheKeysButNeverCastle) {
     set_fen("r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1");
     uint64_t key = castle_keys[15] ^ side_key;
     for (Square s = 0; s < 64; ++s)
-        if (position.piece_on[s] != EMPTY) key ^= piece_keys[position.piece_on[s]][s];
+        if (position().piece_on[s] != EMPTY) key ^= piece_keys[position().piece_on[s]][s];
     EXPECT_EQ(current().hash_key, key);
     ScoredMove list[MOVE_LIST_CAPACITY];
     ScoredMove* end = generate_quiet(list);

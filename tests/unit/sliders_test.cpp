@@ -144,29 +144,29 @@ TEST(Sliders, AllImplementationsAgreeOnRandomBoards) {
 // scratch and kept by toggle_occupied must answer the same.
 class PositionSliders : public testing::Test {
   protected:
-    void SetUp() override { saved_ = position; }
-    void TearDown() override { position = saved_; }
+    void SetUp() override { saved_ = position(); }
+    void TearDown() override { position() = saved_; }
     Position saved_;
 };
 
 TEST_F(PositionSliders, BuildLookupFollowsOccupancyChanges) {
     std::mt19937_64 random(99);
-    position.occupied = random() & random();
+    position().occupied = random() & random();
     rebuild_rotated_occupancy();
     for (int step = 0; step < 2000; ++step) {
         toggle_occupied(Square(random() % 64));
         const Square s = Square(random() % 64);
-        ASSERT_EQ(rook_attacks(s), reference::rook(s, position.occupied)) << step;
-        ASSERT_EQ(bishop_attacks(s), reference::bishop(s, position.occupied)) << step;
-        ASSERT_EQ(queen_attacks(s),
-                  reference::rook(s, position.occupied) | reference::bishop(s, position.occupied));
+        ASSERT_EQ(rook_attacks(s), reference::rook(s, position().occupied)) << step;
+        ASSERT_EQ(bishop_attacks(s), reference::bishop(s, position().occupied)) << step;
+        ASSERT_EQ(queen_attacks(s), reference::rook(s, position().occupied) |
+                                        reference::bishop(s, position().occupied));
     }
     if constexpr (is_32bit_build) {
-        const Position kept = position;
+        const Position kept = position();
         rebuild_rotated_occupancy();
-        EXPECT_EQ(position.occupied_files, kept.occupied_files);
-        EXPECT_EQ(position.occupied_h1a8, kept.occupied_h1a8);
-        EXPECT_EQ(position.occupied_a1h8, kept.occupied_a1h8);
+        EXPECT_EQ(position().occupied_files, kept.occupied_files);
+        EXPECT_EQ(position().occupied_h1a8, kept.occupied_h1a8);
+        EXPECT_EQ(position().occupied_a1h8, kept.occupied_a1h8);
     }
 }
 

@@ -66,24 +66,24 @@ TEST(ThreadsOption, TakesAValueInItsRangeAndIgnoresTheRest) {
 
 // The driver's searches to a fixed depth, the lines left out.
 void stop_at_depth_limit(int finished_depth) {
-    if (finished_depth == limits.depth_limit) stop_search();
+    if (finished_depth == limits().depth_limit) stop_search();
 }
 
 class ThreadsSearch : public testing::Test {
   protected:
     void SetUp() override {
-        saved_report_ = search_report;
-        saved_poll_ = input_poll;
-        search_report = {stop_at_depth_limit, [](int) {}, [](Move, int) {},
-                         [](int64_t, Score, Score, Score) {}, [] {}};
-        limits = SearchLimits{};
+        saved_report_ = search_report();
+        saved_poll_ = input_poll();
+        search_report() = {stop_at_depth_limit, [](int) {}, [](Move, int) {},
+                           [](int64_t, Score, Score, Score) {}, [] {}};
+        limits() = SearchLimits{};
     }
     void TearDown() override {
         set_search_threads(1);
         tt_shared = false;
-        search_report = saved_report_;
-        input_poll = saved_poll_;
-        limits = SearchLimits{};
+        search_report() = saved_report_;
+        input_poll() = saved_poll_;
+        limits() = SearchLimits{};
         output_of([] { new_game(true); });
     }
 
@@ -91,7 +91,7 @@ class ThreadsSearch : public testing::Test {
     static void search_afresh(const char* fen, int depth_in_plies) {
         output_of([] { new_game(true); });
         helpers::set_fen(fen);
-        limits.depth_limit = depth_in_plies;
+        limits().depth_limit = depth_in_plies;
         search_go();
     }
 
@@ -112,7 +112,9 @@ struct SearchResult {
     Move best_move = 0;
 };
 
-SearchResult result_of_search() { return {total_nodes(), search_nodes(), search_state.best_move}; }
+SearchResult result_of_search() {
+    return {total_nodes(), search_nodes(), search_state().best_move};
+}
 
 // Kiwipete, the middlegame of many captures, checks and castlings.
 constexpr const char* KIWIPETE =
@@ -136,7 +138,7 @@ TEST_F(ThreadsSearch, OneThreadAfterFourSearchesAsBefore) {
         const SearchResult threaded = result_of_search();
         EXPECT_GT(threaded.all_nodes, threaded.main_nodes) << fen << ": the helpers' nodes count";
         EXPECT_TRUE(is_legal_here(threaded.best_move)) << fen;
-        EXPECT_EQ(search_state.depth_reached, 8 * ONE_PLY) << fen;
+        EXPECT_EQ(search_state().depth_reached, 8 * ONE_PLY) << fen;
 
         set_threads_option("1");
         search_afresh(fen, 8);
@@ -184,8 +186,8 @@ struct SharedTables {
 class ThreadsSharedTable : public testing::Test {
   protected:
     void SetUp() override {
-        saved_state_ = position.ply_state;
-        position.ply_state = &ply_stack[ROOT_RECORD];
+        saved_state_ = position().ply_state;
+        position().ply_state = &ply_stack()[ROOT_RECORD];
         saved_key_ = current().hash_key;
         tt_clear();
         tt_next_age();
@@ -194,7 +196,7 @@ class ThreadsSharedTable : public testing::Test {
     void TearDown() override {
         tt_shared = false;
         current().hash_key = saved_key_;
-        position.ply_state = saved_state_;
+        position().ply_state = saved_state_;
         tt_clear();
     }
     static TransEntry* bucket() { return tt_bucket(BUCKET_BITS); }
@@ -395,8 +397,8 @@ TEST(ThreadsSharedPvTable, ThePrincipalVariationEndsAtATornEntry) {
     }
     for (int i = 2; i >= 0; --i)
         take_back_move(line[i]);
-    search_state.best_move = line[0];
-    search_state.depth_reached = 20;
+    search_state().best_move = line[0];
+    search_state().depth_reached = 20;
     auto pv_text = [] {
         const std::string text = output_of([] { print_pv_info(0, -100, 15, 100); });
         const size_t at_pv = text.find(" pv ");
@@ -455,12 +457,12 @@ TEST(ThreadsClear, ZeroesEveryByteOfAnOddBlock) {
 
 // Which of the iterations at 1 .. plies a thread searches ('x') or leaves out ('.').
 std::string iterations_of(int thread, int plies) {
-    const int saved = search_thread_index;
-    search_thread_index = thread;
+    const int saved = search_thread_index();
+    search_thread_index() = thread;
     std::string pattern;
     for (int depth = ONE_PLY; depth <= plies * ONE_PLY; depth += ONE_PLY)
         pattern += skips_iteration(depth) ? '.' : 'x';
-    search_thread_index = saved;
+    search_thread_index() = saved;
     return pattern;
 }
 

@@ -242,11 +242,11 @@ TEST(TimePlanRules, PonderBonusComesFromTheOptions) {
         ponder_enabled = c.ponder;
         ponderhit_policy = c.policy;
         parse_go("go wtime 60000 btime 60000");
-        EXPECT_EQ(limits.target_us, c.target) << "ponder " << c.ponder << " policy " << c.policy;
+        EXPECT_EQ(limits().target_us, c.target) << "ponder " << c.ponder << " policy " << c.policy;
     }
     ponder_enabled = saved_ponder;
     ponderhit_policy = saved_policy;
-    limits.pondering = false;
+    limits().pondering = false;
 }
 
 // A period begins with 95% of each clock, or the clock less half a second
@@ -461,9 +461,9 @@ TEST(GoWords, InfiniteSearches) {
     };
     for (const auto& c : cases) {
         parse_go(c.line);
-        EXPECT_EQ(limits.infinite_search, c.infinite) << c.line;
+        EXPECT_EQ(limits().infinite_search, c.infinite) << c.line;
     }
-    limits.pondering = false;
+    limits().pondering = false;
 }
 
 } // namespace

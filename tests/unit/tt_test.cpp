@@ -27,14 +27,14 @@ bool is_zero(const TransEntry& e) {
 class TransTable : public testing::Test {
   protected:
     void SetUp() override {
-        saved_state = position.ply_state;
-        position.ply_state = &ply_stack[1];
+        saved_state = position().ply_state;
+        position().ply_state = &ply_stack()[1];
         saved_key = current().hash_key;
         tt_clear();
     }
     void TearDown() override {
         current().hash_key = saved_key;
-        position.ply_state = saved_state;
+        position().ply_state = saved_state;
         tt_clear();
     }
     static TransEntry* bucket() { return tt_bucket(BUCKET_BITS); }
@@ -89,9 +89,9 @@ TEST_F(TransTable, SetHashSizeAllocatesAndReports) {
         EXPECT_EQ(tt_mask, c.mask) << c.mb;
         EXPECT_EQ(tt_age, 0);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(trans_table) % 64, 0u) << "buckets are cache lines";
-        EXPECT_EQ(prefetch_targets.trans_table,
+        EXPECT_EQ(prefetch_targets().trans_table,
                   reinterpret_cast<const unsigned char*>(trans_table));
-        EXPECT_EQ(prefetch_targets.trans_mask, tt_mask);
+        EXPECT_EQ(prefetch_targets().trans_mask, tt_mask);
         // The whole table is in use and empty, the last bucket included.
         EXPECT_TRUE(is_zero(trans_table[tt_mask + 3]));
         EXPECT_EQ(tt_bucket(~uint64_t(0)), trans_table + tt_mask);
