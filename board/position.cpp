@@ -6,7 +6,7 @@ constinit BoardThreadData main_thread_board{};
 }
 // Taken before the other static initialisers run: some fill in the main
 // thread's data.
-ThreadSlot board_slot __attribute__((init_priority(101))){&main_thread_board};
+const ThreadSlot board_slot __attribute__((init_priority(101))){&main_thread_board};
 
 void start_thread_board_data() { board_slot.set(new BoardThreadData{}); }
 #else

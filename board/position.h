@@ -94,7 +94,7 @@ struct BoardThreadData {
 };
 
 #if QUENDREL_THREAD_SLOTS
-extern ThreadSlot board_slot;
+extern const ThreadSlot board_slot;
 inline BoardThreadData& board_data() { return *static_cast<BoardThreadData*>(board_slot.block()); }
 #else
 extern constinit thread_local BoardThreadData board_thread_data;

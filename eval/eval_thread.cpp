@@ -20,7 +20,7 @@ constinit EvalThreadData main_thread_eval = main_thread_start();
 }
 // Taken before the other static initialisers run: some fill in the main
 // thread's data.
-ThreadSlot eval_slot __attribute__((init_priority(101))){&main_thread_eval};
+const ThreadSlot eval_slot __attribute__((init_priority(101))){&main_thread_eval};
 
 void start_thread_eval_data() { eval_slot.set(new EvalThreadData{}); }
 #else

@@ -19,7 +19,7 @@ struct EvalThreadData {
 };
 
 #if QUENDREL_THREAD_SLOTS
-extern ThreadSlot eval_slot;
+extern const ThreadSlot eval_slot;
 inline EvalThreadData& eval_data() { return *static_cast<EvalThreadData*>(eval_slot.block()); }
 #else
 extern constinit thread_local EvalThreadData eval_thread_data;

@@ -31,6 +31,9 @@ bool start_thread(void (*body)(void*), void* argument);
 #if defined(_WIN32)
 #define QUENDREL_THREAD_SLOTS 1
 
+// A layer's slot is a const object, defined with a priority that sets it up
+// before the other static initialisers run: the compiler then knows where
+// it points never changes, and need not read it again after every store.
 class ThreadSlot {
   public:
     // Takes a free slot and points it at the calling (the main) thread's
@@ -39,27 +42,29 @@ class ThreadSlot {
     // Points the slot at the calling thread's block.
     void set(void* block) const;
 
-    // The calling thread's block. The load reads no memory the compiler
-    // knows of, so it may keep the address in a register within a function.
+    // The calling thread's block: two loads, the slot array's address from
+    // the environment block, then the slot. No branch and no memory the
+    // compiler knows of, so that it keeps the address in a register for as
+    // long as no branch joins another.
     void* block() const {
-        if (index >= DIRECT_SLOTS) [[unlikely]]
-            return expansion_block(index);
         void* address;
 #if defined(__x86_64__)
-        asm("movq %%gs:0x1480(,%1,8), %0" : "=r"(address) : "r"(size_t(index)));
+        asm("movq %%gs:(%1), %0\n\tmovq (%0,%2), %0" : "=&r"(address) : "r"(array), "r"(offset));
 #else
-        asm("movl %%fs:0xE10(,%1,4), %0" : "=r"(address) : "r"(index));
+        asm("movl %%fs:(%1), %0\n\tmovl (%0,%2), %0" : "=&r"(address) : "r"(array), "r"(offset));
 #endif
         return address;
     }
 
   private:
-    // The environment block holds the first 64 slots itself; the others it
-    // reaches through a pointer, and the system call finds them.
-    static constexpr unsigned DIRECT_SLOTS = 64;
-    static void* expansion_block(unsigned slot);
-
-    unsigned index;
+    // The first 64 slots lie in the environment block, which holds its own
+    // address; the others in an array the system allocates for the thread
+    // as it first fills one of them, and whose address the block holds.
+    // array: where in the environment block that address is; offset: the
+    // slot's place from it.
+    size_t array;
+    size_t offset;
+    unsigned slot_index; // for the system's calls
 };
 #else
 #define QUENDREL_THREAD_SLOTS 0

@@ -105,7 +105,23 @@ bool start_thread(void (*body)(void*), void* argument) {
     return true;
 }
 
-ThreadSlot::ThreadSlot(void* main_block) : index(TlsAlloc()) {
+namespace {
+
+// The layout of the thread environment block (the thread information block
+// it starts with included), by word size.
+#if defined(__x86_64__)
+constexpr size_t BLOCK_SELF = 0x30;
+constexpr size_t DIRECT_SLOTS_AT = 0x1480;
+constexpr size_t EXPANSION_SLOTS_AT = 0x1780;
+#else
+constexpr size_t BLOCK_SELF = 0x18;
+constexpr size_t DIRECT_SLOTS_AT = 0xE10;
+constexpr size_t EXPANSION_SLOTS_AT = 0xF94;
+#endif
+constexpr DWORD DIRECT_SLOTS = 64;
+
+DWORD take_slot() {
+    const DWORD index = TlsAlloc();
     if (index == TLS_OUT_OF_INDEXES) {
         static constexpr char message[] = "no thread slot left: the engine cannot run\n";
         DWORD written = 0;
@@ -113,12 +129,24 @@ ThreadSlot::ThreadSlot(void* main_block) : index(TlsAlloc()) {
                   nullptr);
         ExitProcess(1);
     }
-    set(main_block);
+    return index;
 }
 
-void ThreadSlot::set(void* block) const { TlsSetValue(index, block); }
+} // namespace
 
-void* ThreadSlot::expansion_block(unsigned slot) { return TlsGetValue(slot); }
+ThreadSlot::ThreadSlot(void* main_block) {
+    const DWORD index = take_slot();
+    const bool direct = index < DIRECT_SLOTS;
+    array = direct ? BLOCK_SELF : EXPANSION_SLOTS_AT;
+    offset =
+        direct ? DIRECT_SLOTS_AT + sizeof(void*) * index : sizeof(void*) * (index - DIRECT_SLOTS);
+    // The system allocates a thread's further slots as it fills the first
+    // of them: before block() is read.
+    TlsSetValue(index, main_block);
+    slot_index = unsigned(index);
+}
+
+void ThreadSlot::set(void* block) const { TlsSetValue(slot_index, block); }
 
 // The timer runs at single milliseconds only while a search needs it.
 void timer_begin_period() { timeBeginPeriod(1); }

@@ -6,7 +6,7 @@ constinit SearchThreadData main_thread_search{};
 }
 // Taken before the other static initialisers run: some may fill in the main
 // thread's data.
-ThreadSlot search_slot __attribute__((init_priority(101))){&main_thread_search};
+const ThreadSlot search_slot __attribute__((init_priority(101))){&main_thread_search};
 
 void start_thread_search_data() { search_slot.set(new SearchThreadData{}); }
 #else

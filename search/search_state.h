@@ -92,7 +92,7 @@ struct SearchThreadData {
 };
 
 #if QUENDREL_THREAD_SLOTS
-extern ThreadSlot search_slot;
+extern const ThreadSlot search_slot;
 inline SearchThreadData& search_data() {
     return *static_cast<SearchThreadData*>(search_slot.block());
 }

@@ -119,11 +119,9 @@ void run_job(Helper& h) {
     publish_nodes();
 }
 
-void helper_main(void* argument) {
-    Helper& h = *static_cast<Helper*>(argument);
-    start_thread_board_data();
-    start_thread_eval_data();
-    start_thread_search_data();
+// Where the thread's data lie is settled before this runs (and not moved
+// across the setting up by the compiler).
+[[gnu::noinline]] void serve(Helper& h) {
     search_thread_index() = h.index;
     search_report() = {helper_check,        quiet_depth_line, quiet_currmove_line, quiet_pv_line,
                        quiet_bestmove_line, nullptr,          quiet_multipv_line};
@@ -141,6 +139,13 @@ void helper_main(void* argument) {
         std::lock_guard<std::mutex> lock(p.mutex);
         if (--p.busy == 0) p.idle.notify_all();
     }
+}
+
+void helper_main(void* argument) {
+    start_thread_board_data();
+    start_thread_eval_data();
+    start_thread_search_data();
+    serve(*static_cast<Helper*>(argument));
 }
 
 // Starts the helpers up to the option's count; fewer when the system gives
