@@ -58,6 +58,8 @@ struct Pool {
     int threads = 1; // the Threads option
     std::atomic<bool> stop{false};
     std::atomic<int> main_depth{0}; // the main thread's last finished iteration
+    // The iteration each thread searches, the main thread's first (half-plies).
+    std::atomic<int> iteration[MAX_SEARCH_THREADS] = {};
 };
 
 Pool& pool() {
@@ -187,6 +189,14 @@ void post_job(Job job, int helpers) {
     p.wake.notify_all();
 }
 
+// No thread is on an iteration, none is finished.
+void forget_iterations() {
+    Pool& p = pool();
+    p.main_depth.store(0, std::memory_order_relaxed);
+    for (auto& depth : p.iteration)
+        depth.store(0, std::memory_order_relaxed);
+}
+
 } // namespace
 
 void set_search_threads(int threads) {
@@ -216,7 +226,7 @@ void start_helpers(bool new_game) {
     if (new_game) ++p.game_number;
     root.game_number = p.game_number;
     p.stop.store(false, std::memory_order_relaxed);
-    p.main_depth.store(0, std::memory_order_relaxed);
+    forget_iterations();
     std::lock_guard<std::mutex> lock(p.mutex);
     for (int i = 1; i < p.threads; ++i) {
         p.helpers[i]->nodes.store(0, std::memory_order_relaxed);
@@ -236,7 +246,7 @@ void wait_for_helpers() {
     Pool& p = pool();
     std::unique_lock<std::mutex> lock(p.mutex);
     p.idle.wait(lock, [&] { return p.busy == 0; });
-    p.main_depth.store(0, std::memory_order_relaxed);
+    forget_iterations();
 }
 
 uint64_t search_nodes() {
@@ -263,19 +273,23 @@ bool deepest_helper_result(HelperResult& result) {
     return found;
 }
 
-// Helper k leaves out the iterations of every other run of c, where c grows
-// with k (1, 2, 2, 3, 3, 3, 3, 4 ...) and the runs start k plies apart, so that
-// the helpers spread over the next few depths: from four threads on, every
-// depth has a helper searching it. The first iteration is never left out: it
-// gives every thread a move.
+// A helper leaves out an iteration the main thread has finished, and one
+// that half the threads are on already: so half of them search the main
+// thread's depth and the others the next ones, where they fill the table
+// ahead of it. The first iteration is never left out: it gives every thread
+// a move.
 bool skips_iteration(int depth) {
-    if (search_thread_index() == 0 || depth <= ONE_PLY) return false;
-    // An iteration the main thread has finished already is of no use.
-    if (depth <= pool().main_depth.load(std::memory_order_relaxed)) return true;
-    int run = 1;
-    while (run < 4 && (search_thread_index() >> run) != 0)
-        ++run;
-    return ((depth / ONE_PLY + search_thread_index()) / run) % 2 == 0;
+    Pool& p = pool();
+    if (p.threads == 1) return false;
+    if (search_thread_index() != 0 && depth > ONE_PLY) {
+        if (depth <= p.main_depth.load(std::memory_order_relaxed)) return true;
+        int on_depth = 0;
+        for (int i = 0; i < p.threads; ++i)
+            on_depth += p.iteration[i].load(std::memory_order_relaxed) == depth;
+        if (2 * on_depth >= p.threads) return true;
+    }
+    p.iteration[search_thread_index()].store(depth, std::memory_order_relaxed);
+    return false;
 }
 
 void run_on_all_threads(void (*work)(int part, int parts)) {

@@ -45,7 +45,8 @@ bool deepest_helper_result(HelperResult& result);
 
 // The main thread has finished the iteration at depth (half-plies).
 void main_iteration_finished(int depth);
-// Whether a helper leaves out the iteration at depth (half-plies).
+// Whether this thread leaves out the iteration at depth (half-plies); the
+// main thread never does. One it takes is counted as the one it is on.
 bool skips_iteration(int depth);
 
 // Runs work(part, parts) for every part, 0 to the thread count less one, the

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -455,46 +454,79 @@ TEST(ThreadsClear, ZeroesEveryByteOfAnOddBlock) {
     set_search_threads(1);
 }
 
-// Which of the iterations at 1 .. plies a thread searches ('x') or leaves out ('.').
-std::string iterations_of(int thread, int plies) {
+// The iterations thread searches ('x') or leaves out ('.'), of those from
+// first to last plies, as it comes to them.
+std::string iterations_of(int thread, int first, int last) {
     const int saved = search_thread_index();
     search_thread_index() = thread;
     std::string pattern;
-    for (int depth = ONE_PLY; depth <= plies * ONE_PLY; depth += ONE_PLY)
+    for (int depth = first * ONE_PLY; depth <= last * ONE_PLY; depth += ONE_PLY)
         pattern += skips_iteration(depth) ? '.' : 'x';
     search_thread_index() = saved;
     return pattern;
 }
 
+// The iteration thread takes next, from depth plies on.
+int next_iteration(int thread, int plies) {
+    const int saved = search_thread_index();
+    search_thread_index() = thread;
+    while (skips_iteration(plies * ONE_PLY))
+        ++plies;
+    search_thread_index() = saved;
+    return plies;
+}
+
 TEST(ThreadsIterations, TheMainThreadSearchesEveryDepth) {
-    EXPECT_EQ(iterations_of(0, 250), std::string(250, 'x'));
+    set_search_threads(4);
+    wait_for_helpers();
+    EXPECT_EQ(iterations_of(0, 1, 250), std::string(250, 'x'));
+    set_search_threads(1);
 }
 
-TEST(ThreadsIterations, EveryHelperSearchesTheFirstAndSomeLaterOnes) {
-    for (int helper = 1; helper < MAX_SEARCH_THREADS; ++helper) {
-        const std::string pattern = iterations_of(helper, 40);
-        EXPECT_EQ(pattern[0], 'x') << "helper " << helper;
-        EXPECT_NE(pattern.find('x', 1), std::string::npos) << "helper " << helper;
-        EXPECT_NE(pattern.find('.'), std::string::npos) << "helper " << helper;
+// Half the threads (rounded up) search the main thread's depth, the others
+// the next one; with one thread, nothing is left out.
+TEST(ThreadsIterations, HalfTheThreadsGoAhead) {
+    const struct {
+        int threads;
+        int expected[8]; // the iteration each thread takes, the main thread's first
+    } cases[] = {
+        {1, {10}},
+        {2, {10, 11}},
+        {3, {10, 10, 11}},
+        {4, {10, 10, 11, 11}},
+        {5, {10, 10, 10, 11, 11}},
+        {8, {10, 10, 10, 10, 11, 11, 11, 11}},
+    };
+    for (const auto& c : cases) {
+        set_search_threads(c.threads);
+        wait_for_helpers();
+        // Every thread has come to depth 10 at the same time.
+        for (int thread = 0; thread < c.threads; ++thread)
+            EXPECT_EQ(next_iteration(thread, 10), c.expected[thread])
+                << c.threads << " threads, thread " << thread;
     }
+    set_search_threads(1);
 }
 
-// The helpers spread over the depths: no two of the first seven alike, and
-// with four threads every depth has a helper searching it.
-TEST(ThreadsIterations, TheHelpersSpreadOverTheDepths) {
-    std::set<std::string> patterns;
-    for (int helper = 1; helper <= 7; ++helper)
-        patterns.insert(iterations_of(helper, 40));
-    EXPECT_EQ(patterns.size(), 7u);
-    const std::string helpers[] = {iterations_of(1, 20), iterations_of(2, 20),
-                                   iterations_of(3, 20)};
-    for (int plies = 2; plies <= 20; ++plies) {
-        const bool searched = helpers[0][size_t(plies - 1)] == 'x' ||
-                              helpers[1][size_t(plies - 1)] == 'x' ||
-                              helpers[2][size_t(plies - 1)] == 'x';
-        EXPECT_TRUE(searched) << "no helper of four threads searches depth " << plies << ": "
-                              << helpers[0] << ' ' << helpers[1] << ' ' << helpers[2];
-    }
+// A helper never searches an iteration the main thread has finished, but
+// always the first, and a helper done with its iteration takes the first
+// depth with room.
+TEST(ThreadsIterations, HelpersMoveOnFromFinishedIterations) {
+    set_search_threads(4);
+    wait_for_helpers();
+    EXPECT_EQ(iterations_of(1, 1, 1), "x");
+    EXPECT_EQ(iterations_of(2, 1, 1), "x");
+    EXPECT_EQ(next_iteration(0, 8), 8);
+    main_iteration_finished(8 * ONE_PLY);
+    EXPECT_EQ(next_iteration(0, 9), 9);
+    EXPECT_EQ(next_iteration(1, 5), 9);  // 5 to 8 are finished
+    EXPECT_EQ(next_iteration(2, 9), 10); // 9 has two threads of four
+    EXPECT_EQ(next_iteration(3, 9), 10);
+    EXPECT_EQ(next_iteration(2, 11), 11); // done with 10
+    EXPECT_EQ(next_iteration(3, 11), 11);
+    EXPECT_EQ(next_iteration(1, 10), 10); // 10 has room again
+    wait_for_helpers();
+    set_search_threads(1);
 }
 
 } // namespace
