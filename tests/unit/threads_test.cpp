@@ -454,26 +454,34 @@ TEST(ThreadsClear, ZeroesEveryByteOfAnOddBlock) {
     set_search_threads(1);
 }
 
+// What f() gives on the thread of that index.
+template <class F>
+auto as_thread(int thread, F f) {
+    const int saved = search_thread_index();
+    search_thread_index() = thread;
+    const auto result = f();
+    search_thread_index() = saved;
+    return result;
+}
+
 // The iterations thread searches ('x') or leaves out ('.'), of those from
 // first to last plies, as it comes to them.
 std::string iterations_of(int thread, int first, int last) {
-    const int saved = search_thread_index();
-    search_thread_index() = thread;
-    std::string pattern;
-    for (int depth = first * ONE_PLY; depth <= last * ONE_PLY; depth += ONE_PLY)
-        pattern += skips_iteration(depth) ? '.' : 'x';
-    search_thread_index() = saved;
-    return pattern;
+    return as_thread(thread, [&] {
+        std::string pattern;
+        for (int depth = first * ONE_PLY; depth <= last * ONE_PLY; depth += ONE_PLY)
+            pattern += skips_iteration(depth) ? '.' : 'x';
+        return pattern;
+    });
 }
 
 // The iteration thread takes next, from depth plies on.
 int next_iteration(int thread, int plies) {
-    const int saved = search_thread_index();
-    search_thread_index() = thread;
-    while (skips_iteration(plies * ONE_PLY))
-        ++plies;
-    search_thread_index() = saved;
-    return plies;
+    return as_thread(thread, [&] {
+        while (skips_iteration(plies * ONE_PLY))
+            ++plies;
+        return plies;
+    });
 }
 
 TEST(ThreadsIterations, TheMainThreadSearchesEveryDepth) {
