@@ -80,11 +80,14 @@ uint16_t stored_move(uint32_t move) { return uint16_t(move & MOVE_MASK); }
 // score, the first of equals.
 template <class Entry>
 Entry* best_victim(Entry* bucket) {
+    auto score = [](const Entry& slot) {
+        return replacement_score(table_load_word(slot, replacement_byte(&slot)));
+    };
     Entry* victim = bucket;
-    int best = replacement_score(table_load(*victim));
+    int best = score(*victim);
     for (int i = 1; i < TT_BUCKET; ++i) {
-        const int score = replacement_score(table_load(bucket[i]));
-        if (score > best) victim = &bucket[i], best = score;
+        const int s = score(bucket[i]);
+        if (s > best) victim = &bucket[i], best = s;
     }
     return victim;
 }

@@ -40,23 +40,32 @@ template <class Entry>
 inline Entry table_load(const Entry& slot) {
     static_assert(sizeof(Entry) % sizeof(TableWord) == 0);
     constexpr int words = sizeof(Entry) / sizeof(TableWord);
-    const AliasedWord* w = reinterpret_cast<const AliasedWord*>(&slot);
-    TableWord copy[words];
-    for (int i = 0; i < words; ++i)
-        copy[i] = __atomic_load_n(&w[i], __ATOMIC_RELAXED);
+    const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&slot);
     Entry e;
-    std::memcpy(&e, copy, sizeof e);
+    AliasedWord* to = reinterpret_cast<AliasedWord*>(&e);
+    for (int i = 0; i < words; ++i)
+        to[i] = __atomic_load_n(&from[i], __ATOMIC_RELAXED);
     return e;
 }
 
 template <class Entry>
 inline void table_store(Entry& slot, const Entry& e) {
     constexpr int words = sizeof(Entry) / sizeof(TableWord);
-    TableWord copy[words];
-    std::memcpy(copy, &e, sizeof e);
-    AliasedWord* w = reinterpret_cast<AliasedWord*>(&slot);
+    const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&e);
+    AliasedWord* to = reinterpret_cast<AliasedWord*>(&slot);
     for (int i = 0; i < words; ++i)
-        __atomic_store_n(&w[i], copy[i], __ATOMIC_RELAXED);
+        __atomic_store_n(&to[i], from[i], __ATOMIC_RELAXED);
+}
+
+// The entry with only the word that holds byte `offset` read from the
+// table, the others zero: enough for fields that share that word.
+template <class Entry>
+inline Entry table_load_word(const Entry& slot, size_t offset) {
+    const size_t i = offset / sizeof(TableWord);
+    Entry e{};
+    reinterpret_cast<AliasedWord*>(&e)[i] =
+        __atomic_load_n(&reinterpret_cast<const AliasedWord*>(&slot)[i], __ATOMIC_RELAXED);
+    return e;
 }
 
 struct TransEntry {
@@ -256,6 +265,16 @@ inline int replacement_score(const TransEntry& e) {
 inline int replacement_score(const PvEntry& e) {
     return uint8_t(e.age - tt_age) * 256 - e.depth + 256;
 }
+// What replacement_score reads of an entry, its age and depths, lies in one
+// word: the one holding this byte.
+inline constexpr size_t replacement_byte(const TransEntry*) { return offsetof(TransEntry, age); }
+inline constexpr size_t replacement_byte(const PvEntry*) { return offsetof(PvEntry, depth); }
+static_assert(offsetof(TransEntry, age) / sizeof(TableWord) ==
+                  offsetof(TransEntry, lower_depth) / sizeof(TableWord) &&
+              offsetof(TransEntry, age) / sizeof(TableWord) ==
+                  offsetof(TransEntry, upper_depth) / sizeof(TableWord) &&
+              offsetof(PvEntry, depth) / sizeof(TableWord) ==
+                  offsetof(PvEntry, age) / sizeof(TableWord));
 
 // Plain stores under an explicit key (the exclusion search stores under its own).
 void tt_store_lower(uint64_t key, uint32_t move, int depth, Score value);
