@@ -116,11 +116,11 @@ void store_bound(uint64_t key, uint32_t move, int depth, Score value) {
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
     for (int i = 0; i < TT_BUCKET; ++i) {
-        if (tt_slot_lock(bucket[i]) != lock) continue;
-        const TransEntry e = tt_load(bucket[i]);
+        TransEntry e;
+        if (!tt_load_key(bucket[i], lock, e)) continue;
         const uint8_t bound_depth = Lower ? e.lower_depth : e.upper_depth;
         const bool admitted = Tagged ? bound_depth == 0 || (e.flags & tag) : !(e.flags & TT_EXACT);
-        if (e.lock != lock || !tt_intact(e) || !admitted || d < bound_depth) continue;
+        if (!admitted || d < bound_depth) continue;
         write(bucket[i], e,
               Tagged ? uint8_t(e.flags | flag | tag) : uint8_t((e.flags | flag) & ~tag));
         return;
@@ -305,16 +305,15 @@ void tt_store_exact(uint32_t move, int depth, Score value) {
     const int16_t v = clamp_value(value);
     TransEntry* bucket = tt_bucket(key);
     const uint32_t lock = tt_lock(key);
-    auto holds_key = [&](const TransEntry& e) { return e.lock == lock && tt_intact(e); };
     for (int i = 0; i < TT_BUCKET; ++i) {
-        const TransEntry e = tt_load(bucket[i]);
-        if (!holds_key(e) || d < entry_depth(e)) continue;
+        TransEntry e;
+        if (!tt_load_key(bucket[i], lock, e) || d < entry_depth(e)) continue;
         write_exact(bucket[i], lock, move, d, v);
         // Shallower copies of the same position further on are now useless:
         // empty them and make them the first to be reused.
         for (int j = i + 1; j < TT_BUCKET; ++j) {
-            const TransEntry copy = tt_load(bucket[j]);
-            if (!holds_key(copy) || entry_depth(copy) > d) continue;
+            TransEntry copy;
+            if (!tt_load_key(bucket[j], lock, copy) || entry_depth(copy) > d) continue;
             TransEntry empty{};
             empty.age = uint8_t(tt_age - 128);
             tt_save(bucket[j], empty);

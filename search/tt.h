@@ -174,13 +174,22 @@ inline uint16_t entry_check(const TransEntry& e) {
 }
 
 inline TransEntry tt_load(const TransEntry& slot) { return table_load(slot); }
-// The lock alone, from the entry's first word: most entries of a bucket
-// belong to other keys, and their other words need not be read.
-inline uint32_t tt_slot_lock(const TransEntry& slot) {
-    static_assert(offsetof(TransEntry, lock) == 0 && std::endian::native == std::endian::little);
-    return uint32_t(__atomic_load_n(reinterpret_cast<const AliasedWord*>(&slot), __ATOMIC_RELAXED));
-}
 inline bool tt_intact(const TransEntry& e) { return !tt_shared || e.spare == entry_check(e); }
+// The slot's entry, when it is an intact one of lock. Most entries of a
+// bucket belong to other keys: the first word, which holds the lock, is
+// read alone, and the others only for a match.
+inline bool tt_load_key(const TransEntry& slot, uint32_t lock, TransEntry& e) {
+    static_assert(offsetof(TransEntry, lock) == 0 && std::endian::native == std::endian::little);
+    constexpr int words = sizeof(TransEntry) / sizeof(TableWord);
+    const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&slot);
+    const TableWord first = __atomic_load_n(&from[0], __ATOMIC_RELAXED);
+    if (uint32_t(first) != lock) return false;
+    AliasedWord* to = reinterpret_cast<AliasedWord*>(&e);
+    to[0] = first;
+    for (int i = 1; i < words; ++i)
+        to[i] = __atomic_load_n(&from[i], __ATOMIC_RELAXED);
+    return tt_intact(e);
+}
 inline void tt_save(TransEntry& slot, TransEntry e) {
     e.spare = tt_shared ? entry_check(e) : 0;
     table_store(slot, e);
@@ -194,9 +203,8 @@ inline void tt_walk(uint64_t key, Visit&& visit) {
     const uint32_t lock = tt_lock(key);
     TransEntry* bucket = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i) {
-        if (tt_slot_lock(bucket[i]) != lock) continue;
-        TransEntry e = tt_load(bucket[i]);
-        if (e.lock != lock || !tt_intact(e)) continue;
+        TransEntry e;
+        if (!tt_load_key(bucket[i], lock, e)) continue;
         const uint8_t age = e.age;
         const bool done = visit(e);
         if (e.age != age) tt_save(bucket[i], e);
