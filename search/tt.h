@@ -4,7 +4,6 @@
 // is read back.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,24 +35,30 @@ using TableWord = uintptr_t;
 // The table's words may be reached through this type whatever the entry type.
 using AliasedWord = TableWord __attribute__((may_alias));
 
+// Words [first, last) of the entry in slot, into the same words of e.
+template <class Entry>
+inline void table_load_words(const Entry& slot, Entry& e, int first, int last) {
+    static_assert(sizeof(Entry) % sizeof(TableWord) == 0);
+    const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&slot);
+    AliasedWord* to = reinterpret_cast<AliasedWord*>(&e);
+    for (int i = first; i < last; ++i)
+        to[i] = __atomic_load_n(&from[i], __ATOMIC_RELAXED);
+}
+template <class Entry>
+inline constexpr int table_words = sizeof(Entry) / sizeof(TableWord);
+
 template <class Entry>
 inline Entry table_load(const Entry& slot) {
-    static_assert(sizeof(Entry) % sizeof(TableWord) == 0);
-    constexpr int words = sizeof(Entry) / sizeof(TableWord);
-    const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&slot);
     Entry e;
-    AliasedWord* to = reinterpret_cast<AliasedWord*>(&e);
-    for (int i = 0; i < words; ++i)
-        to[i] = __atomic_load_n(&from[i], __ATOMIC_RELAXED);
+    table_load_words(slot, e, 0, table_words<Entry>);
     return e;
 }
 
 template <class Entry>
 inline void table_store(Entry& slot, const Entry& e) {
-    constexpr int words = sizeof(Entry) / sizeof(TableWord);
     const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&e);
     AliasedWord* to = reinterpret_cast<AliasedWord*>(&slot);
-    for (int i = 0; i < words; ++i)
+    for (int i = 0; i < table_words<Entry>; ++i)
         __atomic_store_n(&to[i], from[i], __ATOMIC_RELAXED);
 }
 
@@ -61,10 +66,9 @@ inline void table_store(Entry& slot, const Entry& e) {
 // table, the others zero: enough for fields that share that word.
 template <class Entry>
 inline Entry table_load_word(const Entry& slot, size_t offset) {
-    const size_t i = offset / sizeof(TableWord);
+    const int i = int(offset / sizeof(TableWord));
     Entry e{};
-    reinterpret_cast<AliasedWord*>(&e)[i] =
-        __atomic_load_n(&reinterpret_cast<const AliasedWord*>(&slot)[i], __ATOMIC_RELAXED);
+    table_load_words(slot, e, i, i + 1);
     return e;
 }
 
@@ -179,15 +183,10 @@ inline bool tt_intact(const TransEntry& e) { return !tt_shared || e.spare == ent
 // bucket belong to other keys: the first word, which holds the lock, is
 // read alone, and the others only for a match.
 inline bool tt_load_key(const TransEntry& slot, uint32_t lock, TransEntry& e) {
-    static_assert(offsetof(TransEntry, lock) == 0 && std::endian::native == std::endian::little);
-    constexpr int words = sizeof(TransEntry) / sizeof(TableWord);
-    const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&slot);
-    const TableWord first = __atomic_load_n(&from[0], __ATOMIC_RELAXED);
-    if (uint32_t(first) != lock) return false;
-    AliasedWord* to = reinterpret_cast<AliasedWord*>(&e);
-    to[0] = first;
-    for (int i = 1; i < words; ++i)
-        to[i] = __atomic_load_n(&from[i], __ATOMIC_RELAXED);
+    static_assert(offsetof(TransEntry, lock) == 0);
+    table_load_words(slot, e, 0, 1);
+    if (e.lock != lock) return false;
+    table_load_words(slot, e, 1, table_words<TransEntry>);
     return tt_intact(e);
 }
 inline void tt_save(TransEntry& slot, TransEntry e) {
