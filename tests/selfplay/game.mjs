@@ -19,16 +19,22 @@ export class RefereeFault extends Error {
 
 // "BASE+INC" in seconds, or "MOVES/BASE[+INC]" for a control that repeats
 // every MOVES moves; the clock in ms as Game takes it.
-export function parseTimeControl(text) {
+export function parseTimeControl(text, option = '--tc') {
   const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(text);
   if (!m || (!m[1] && m[3] === undefined)) {
-    throw new Error(`--tc wants BASE+INC or MOVES/BASE[+INC] in seconds, got ${text}`);
+    throw new Error(`${option} wants BASE+INC or MOVES/BASE[+INC] in seconds, got ${text}`);
   }
   return {
     base: Math.round(m[2] * 1000),
     inc: Math.round((m[3] ?? 0) * 1000),
     moves: m[1] ? Number(m[1]) : 0,
   };
+}
+
+// A control as a PGN TimeControl tag writes it.
+export function controlText({ base, inc, moves }) {
+  const period = moves > 0 ? `${moves}/${base / 1000}` : `${base / 1000}`;
+  return inc > 0 ? `${period}+${inc / 1000}` : period;
 }
 
 const MATE_CP = 100000; // a mate score, as centipawns beyond any evaluation
@@ -96,29 +102,32 @@ const isBestmove = (l) => l.startsWith('bestmove');
 
 export class Game {
   // white, black: UciEngine; opening: moves in coordinate text; tc: { base, inc, moves }
-  // in ms (moves 0: the whole game, else the moves of each repeating period);
+  // in ms (moves 0: the whole game, else the moves of each repeating period),
+  // or { w, b } of two such controls for a game at time odds;
   // margin: ms a move may overrun its clock without losing; adjudicate
   // (optional): (scores) => an end or null, asked before every move
   constructor(setup) {
     const { white, black, opening, tc, margin, maxPlies, ponderRate, ponderOn } = setup;
     const { random, stats, adjudicate } = setup;
-    Object.assign(this, { opening, tc, margin, maxPlies, ponderRate, ponderOn, random, stats });
+    Object.assign(this, { opening, margin, maxPlies, ponderRate, ponderOn, random, stats });
+    this.tc = tc.w && tc.b ? tc : { w: tc, b: tc };
     this.adjudicate = adjudicate ?? (() => null);
     this.engines = { w: white, b: black };
     this.chess = new Chess();
     this.moves = [];
     this.scores = []; // per ply, the mover's last reported score from White's view, or null
-    this.clock = { w: tc.base, b: tc.base };
+    this.clock = { w: this.tc.w.base, b: this.tc.b.base };
     this.made = { w: 0, b: 0 }; // moves each engine has made
     this.pondering = { w: null, b: null }; // { move } the engine thinks on
-    this.minClock = tc.base;
+    this.minClock = Math.min(this.clock.w, this.clock.b);
   }
 
   // The clocks as the side to move sees them, with its moves to the control.
   goClocks(side) {
     const { w, b } = this.clock;
-    const { inc, moves } = this.tc;
-    const clocks = `wtime ${Math.round(w)} btime ${Math.round(b)} winc ${inc} binc ${inc}`;
+    const { moves } = this.tc[side];
+    const [winc, binc] = [this.tc.w.inc, this.tc.b.inc];
+    const clocks = `wtime ${Math.round(w)} btime ${Math.round(b)} winc ${winc} binc ${binc}`;
     return moves > 0 ? `${clocks} movestogo ${moves - (this.made[side] % moves)}` : clocks;
   }
 
@@ -194,9 +203,10 @@ export class Game {
       const late = `${engine.label} over by ${(-this.clock[side]).toFixed(1)} ms`;
       return { result: side === 'w' ? '0-1' : '1-0', reason: `time (${late})` };
     }
-    this.clock[side] += this.tc.inc;
+    const { base, inc, moves } = this.tc[side];
+    this.clock[side] += inc;
     this.made[side] += 1;
-    if (this.tc.moves > 0 && this.made[side] % this.tc.moves === 0) this.clock[side] += this.tc.base;
+    if (moves > 0 && this.made[side] % moves === 0) this.clock[side] += base;
     playLan(this.chess, move);
     this.moves.push(move);
     this.scores.push(score !== null && side === 'b' ? -score : score);
@@ -271,9 +281,13 @@ export class Game {
     chess.setHeader('Black', this.engines.b.label);
     chess.setHeader('Result', end.result);
     chess.setHeader('Termination', end.reason);
-    const { base, inc, moves } = this.tc;
-    const period = moves > 0 ? `${moves}/${base / 1000}` : `${base / 1000}`;
-    chess.setHeader('TimeControl', inc > 0 ? `${period}+${inc / 1000}` : period);
+    const [white, black] = [controlText(this.tc.w), controlText(this.tc.b)];
+    if (white === black) {
+      chess.setHeader('TimeControl', white);
+    } else {
+      chess.setHeader('WhiteTimeControl', white);
+      chess.setHeader('BlackTimeControl', black);
+    }
     return chess.pgn();
   }
 }

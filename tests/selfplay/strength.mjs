@@ -23,6 +23,7 @@ const USAGE = `usage: node strength.mjs [options]
   --b-option "NAME=VALUE"    the same for B; both may be given many times
   --games N                  games, an even number: each opening with both colours (200)
   --tc CONTROL               BASE+INC in seconds (10+0.1); a move past its clock loses
+  --b-tc CONTROL             B's control, for a match at time odds (as --tc)
   --hash MB                  Hash of both engines (64)
   --a-cores LIST --b-cores LIST
                              run A and B under taskset -c LIST (as 0-3 or 0,2,4-5)
@@ -153,6 +154,12 @@ function parseOption(text) {
   return [text.slice(0, eq).trim(), text.slice(eq + 1).trim()];
 }
 
+// The clocks of a game, by colour: A's control for the side A plays.
+export function controlsOf(opts, aWhite) {
+  const [a, b] = [opts.clock, opts.bClock ?? opts.clock];
+  return aWhite ? { w: a, b } : { w: b, b: a };
+}
+
 export function parseArgs(argv) {
   const opts = {
     a: RELEASE_ENGINE,
@@ -161,6 +168,7 @@ export function parseArgs(argv) {
     bOptions: [],
     games: 200,
     tc: '10+0.1',
+    bTc: null,
     hash: 64,
     aCores: null,
     bCores: null,
@@ -181,6 +189,7 @@ export function parseArgs(argv) {
     '--b-option': ['bOptions', parseOption, true],
     '--games': ['games', number('--games')],
     '--tc': ['tc', String],
+    '--b-tc': ['bTc', String],
     '--hash': ['hash', number('--hash')],
     '--a-cores': ['aCores', (v) => (parseCores(v), v)],
     '--b-cores': ['bCores', (v) => (parseCores(v), v)],
@@ -203,6 +212,7 @@ export function parseArgs(argv) {
   }
   if (opts.games % 2 !== 0) throw new Error('--games wants an even number: each opening twice');
   opts.clock = parseTimeControl(opts.tc);
+  opts.bClock = opts.bTc ? parseTimeControl(opts.bTc, '--b-tc') : opts.clock;
   if (opts.aCores || opts.bCores) {
     if (opts.slots.length > 0) throw new Error('give --a-cores/--b-cores or --slot, not both');
     opts.slots.push({ a: opts.aCores, b: opts.bCores });
@@ -297,7 +307,7 @@ class StrengthMatch {
       white,
       black,
       opening,
-      tc: this.opts.clock,
+      tc: controlsOf(this.opts, aWhite),
       margin: 0,
       maxPlies: MAX_PLIES,
       ponderOn: false,
@@ -349,10 +359,12 @@ class StrengthMatch {
   }
 
   async run() {
-    const { games, tc, concurrency, slots } = this.opts;
+    const { games, tc, bTc, concurrency, slots } = this.opts;
     const began = performance.now();
     const openings = this.openings.length;
-    console.log(`strength: ${games} games at ${tc}, ${openings} openings, ${concurrency} at once`);
+    const control = bTc && bTc !== tc ? `${tc} (A) and ${bTc} (B)` : tc;
+    const spread = `${openings} openings, ${concurrency} at once`;
+    console.log(`strength: ${games} games at ${control}, ${spread}`);
     for (const who of ['a', 'b']) {
       const cores = slots[0]?.[who] ? `, cores ${slots.map((s) => s[who]).join(' | ')}` : '';
       console.log(`  ${this.labels[who]}  (${this.opts[who]}${cores})`);

@@ -1,11 +1,12 @@
 // The rules of the strength match that decide results and error bars:
-// adjudication, the Elo estimate, core sets, options and the openings file.
+// adjudication, the Elo estimate, core sets, options, the clocks of a match
+// at time odds and the openings file.
 // Run with `node --test tests/selfplay/`.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { Chess } from 'chess.js';
-import { scoreOf, parseTimeControl } from './game.mjs';
+import { Game, scoreOf, parseTimeControl } from './game.mjs';
 import {
   adjudicate,
   eloOf,
@@ -14,6 +15,7 @@ import {
   parseSlot,
   checkDisjoint,
   parseArgs,
+  controlsOf,
   readOpenings,
 } from './strength.mjs';
 
@@ -128,6 +130,10 @@ test('options', () => {
   assert.equal(opts.concurrency, 2);
   assert.deepEqual(opts.clock, parseTimeControl('10+0.1'));
   assert.equal(opts.hash, 64);
+  assert.deepEqual(opts.bClock, opts.clock, 'B plays at A\'s control unless told');
+  const odds = parseArgs(['--tc', '20+0.2', '--b-tc', '40/10']);
+  assert.deepEqual(odds.clock, { base: 20000, inc: 200, moves: 0 });
+  assert.deepEqual(odds.bClock, { base: 10000, inc: 0, moves: 40 });
   const pinned = parseArgs(['--a-cores', '0-3', '--b-cores', '4']);
   assert.deepEqual(pinned.slots, [{ a: '0-3', b: '4' }]);
   assert.equal(pinned.concurrency, 1);
@@ -139,10 +145,40 @@ test('options', () => {
     [['--a-cores', '0', '--slot', '1:2'], /not both/],
     [['--a-cores', '0-3', '--b-cores', '2'], /core 2/],
     [['--tc', '10'], /--tc/],
+    [['--b-tc', '10'], /--b-tc wants/],
     [['--threads', '4'], /unknown/],
     [['--games'], /incomplete/],
   ];
   for (const [argv, error] of errors) assert.throws(() => parseArgs(argv), error, argv.join(' '));
+});
+
+test('time odds: each side gets its own clock and increment, by colour', () => {
+  const opts = parseArgs(['--tc', '20+0.2', '--b-tc', '10+0.1']);
+  const a = { base: 20000, inc: 200, moves: 0 };
+  const b = { base: 10000, inc: 100, moves: 0 };
+  assert.deepEqual(controlsOf(opts, true), { w: a, b });
+  assert.deepEqual(controlsOf(opts, false), { w: b, b: a });
+  const setup = { white: { label: 'W' }, black: { label: 'B' }, opening: [], margin: 0 };
+  const cases = [
+    [controlsOf(opts, false), 'wtime 10000 btime 20000 winc 100 binc 200', 10000],
+    [opts.clock, 'wtime 20000 btime 20000 winc 200 binc 200', 20000],
+  ];
+  for (const [tc, go, least] of cases) {
+    const g = new Game({ ...setup, tc });
+    assert.equal(g.goClocks('w'), go);
+    assert.equal(g.goClocks('b'), go);
+    assert.equal(g.minClock, least);
+  }
+  const end = { result: '*', reason: 'test' };
+  const even = new Game({ ...setup, tc: opts.clock }).pgn(end);
+  assert.match(even, /\[TimeControl "20\+0\.2"\]/);
+  const uneven = new Game({ ...setup, tc: { w: { base: 60000, inc: 0, moves: 40 }, b } }).pgn(end);
+  assert.match(uneven, /\[WhiteTimeControl "40\/60"\]/);
+  assert.match(uneven, /\[BlackTimeControl "10\+0\.1"\]/);
+  assert.doesNotMatch(uneven, /\[TimeControl /);
+  const periods = new Game({ ...setup, tc: { w: { base: 60000, inc: 0, moves: 40 }, b } });
+  assert.equal(periods.goClocks('w'), 'wtime 60000 btime 10000 winc 0 binc 100 movestogo 40');
+  assert.equal(periods.goClocks('b'), 'wtime 60000 btime 10000 winc 0 binc 100');
 });
 
 test('the committed openings: at least 100, legal, 4 to 8 plies, all different', () => {
