@@ -156,7 +156,7 @@ function parseOption(text) {
 
 // The clocks of a game, by colour: A's control for the side A plays.
 export function controlsOf(opts, aWhite) {
-  const [a, b] = [opts.clock, opts.bClock ?? opts.clock];
+  const [a, b] = [opts.clock, opts.bClock];
   return aWhite ? { w: a, b } : { w: b, b: a };
 }
 
