@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 RELEASE_BUILD ?= build-release
 
-.PHONY: all run test packages test-release test-sanitize test-tsan release bench soak references \
+.PHONY: all run test packages test-release test-sanitize test-tsan test-referees release bench soak references \
 	fuzz format clean install dist
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -20,14 +20,16 @@ run:
 	./$(BUILD)/quendrel64
 
 # Every test twice: on the release programs, then on a build with the
-# address and undefined-behaviour sanitizers; and the searches with helper
-# threads under the thread sanitizer. The programs alone need only a
+# address and undefined-behaviour sanitizers; the searches with helper
+# threads under the thread sanitizer; and the rules of the self-play
+# referees. The programs alone need only a
 # compiler and CMake; the tests need a few Debian packages more, which
 # `packages` installs when it runs as root (otherwise it names them).
 test: packages
 	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-tsan
+	@$(MAKE) --no-print-directory test-referees
 
 packages:
 	@tools/ensure-packages.sh
@@ -61,6 +63,13 @@ test-tsan:
 	    QUENDREL_SANITIZED=1 \
 	    ./$(TSAN_BUILD)/protocol_tests --gtest_brief=1 --gtest_filter='ThreadedSearch.*'; \
 	done
+
+# The rules of the self-play referees that decide results and error bars
+# (adjudication, the Elo estimate, clocks, openings), under Node.js with the
+# pinned chess.js (installed from the npm registry on the first run).
+test-referees:
+	@tools/ensure-packages.sh node
+	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; } && node --test
 
 # Speed, for each release build: the search bench (its node total is the
 # build's signature), the deep perft counts (standard and Chess960) and the

@@ -9,9 +9,11 @@
 #   tools/ensure-packages.sh windows  what make windows and make test-windows
 #                                     need: the mingw-w64 cross compilers and
 #                                     wine for both word sizes
+#   tools/ensure-packages.sh node     Node.js with npm: the self-play referees
+#                                     and the tests of their rules (make test)
 #   tools/ensure-packages.sh selfplay what the self-play matches of make soak need:
-#                                     Node.js with npm (the referees) and the
-#                                     reference program of the Chess960 match
+#                                     the referees and the reference program of
+#                                     the Chess960 match
 #   tools/ensure-packages.sh --line SET
 #                                     prints the command that installs SET
 #
@@ -29,13 +31,17 @@ packages_of() {
         fi
         ;;
     windows) echo g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 ;;
-    selfplay)
-        echo nodejs stockfish
+    node)
+        echo nodejs
         # Some Node.js builds bring their own npm; Debian's comes apart.
         command -v npm >/dev/null 2>&1 || echo npm
         ;;
+    selfplay)
+        packages_of node
+        echo stockfish
+        ;;
     *)
-        echo "ensure-packages: no package set \"$1\" (test, windows or selfplay)" >&2
+        echo "ensure-packages: no package set \"$1\" (test, windows, node or selfplay)" >&2
         exit 2
         ;;
     esac
