@@ -41,6 +41,8 @@ inline void table_load_words(const Entry& slot, Entry& e, int first, int last) {
     static_assert(sizeof(Entry) % sizeof(TableWord) == 0);
     const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&slot);
     AliasedWord* to = reinterpret_cast<AliasedWord*>(&e);
+    // On i386 an entry is four words: a loop of them costs more than the copy.
+#pragma GCC unroll 4
     for (int i = first; i < last; ++i)
         to[i] = __atomic_load_n(&from[i], __ATOMIC_RELAXED);
 }
@@ -58,6 +60,7 @@ template <class Entry>
 inline void table_store(Entry& slot, const Entry& e) {
     const AliasedWord* from = reinterpret_cast<const AliasedWord*>(&e);
     AliasedWord* to = reinterpret_cast<AliasedWord*>(&slot);
+#pragma GCC unroll 4
     for (int i = 0; i < table_words<Entry>; ++i)
         __atomic_store_n(&to[i], from[i], __ATOMIC_RELAXED);
 }
