@@ -9,6 +9,10 @@ RELEASE_BUILD ?= build-release
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+# In a folder of the Node.js referees: their pinned packages, installed from
+# the npm registry on the first run.
+NPM_PINNED = { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+
 all:
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -69,7 +73,7 @@ test-tsan:
 # pinned chess.js (installed from the npm registry on the first run).
 test-referees:
 	@tools/ensure-packages.sh node
-	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; } && node --test
+	cd tests/selfplay && $(NPM_PINNED) && node --test
 
 # Speed, for each release build: the search bench (its node total is the
 # build's signature), the deep perft counts (standard and Chess960) and the
@@ -136,7 +140,7 @@ selfplay: all
 
 .PHONY: selfplay-on
 selfplay-on:
-	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	cd tests/selfplay && $(NPM_PINNED)
 	node tests/selfplay/match.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY_GAMES) --tc $(SELFPLAY_TC) \
 		--margin 0 --fail-on-time-loss
 	set -e; for tc in $(SELFPLAY_SHORT_TCS); do \
@@ -156,7 +160,7 @@ STRENGTH_A ?= Threads=4
 STRENGTH_B ?= Threads=1
 STRENGTH_SLOTS ?= $(shell [ "$$(nproc)" -ge 12 ] && echo --slot 0-3:4 --slot 5-8:9)
 strength: release
-	cd tests/selfplay && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	cd tests/selfplay && $(NPM_PINNED)
 	node tests/selfplay/strength.mjs --a $(RELEASE_BUILD)/quendrel64 --b $(RELEASE_BUILD)/quendrel64 \
 		--a-option "$(STRENGTH_A)" --b-option "$(STRENGTH_B)" --games $(STRENGTH_GAMES) \
 		--tc $(STRENGTH_TC) $(STRENGTH_SLOTS)
@@ -176,7 +180,7 @@ selfplay960: all
 
 selfplay960-on:
 	@tools/ensure-packages.sh selfplay
-	cd tests/selfplay960 && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+	cd tests/selfplay960 && $(NPM_PINNED)
 	node tests/selfplay960/match960.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY960_GAMES) \
 		--tc $(SELFPLAY960_TC)
 	node tests/selfplay960/match960.mjs --build $(SELFPLAY_BUILD) --games $(SELFPLAY960_PEER_GAMES) \
