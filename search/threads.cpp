@@ -9,7 +9,6 @@
 #include "board/hooks.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "eval/pawns.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/search_state.h"
@@ -90,11 +89,12 @@ void quiet_bestmove_line() {}
 void quiet_multipv_line(int, Move, Score) {}
 
 // A new game: the helper's own tables start afresh, as the main thread's do.
+// Its pawn hash is kept, as theirs is: an entry depends on the pawns, kings
+// and castling rights of its key alone, whatever game it came from.
 void clear_thread_tables() {
     clear_eval_cache();
     clear_gain_table();
     reset_history_table();
-    init_pawn_hash();
 }
 
 void take_root(Helper& h, const Root& root) {
