@@ -88,15 +88,6 @@ void quiet_pv_line(int64_t, Score, Score, Score) {}
 void quiet_bestmove_line() {}
 void quiet_multipv_line(int, Move, Score) {}
 
-// A new game: the helper's own tables start afresh, as the main thread's do.
-// Its pawn hash is kept, as theirs is: an entry depends on the pawns, kings
-// and castling rights of its key alone, whatever game it came from.
-void clear_thread_tables() {
-    clear_eval_cache();
-    clear_gain_table();
-    reset_history_table();
-}
-
 void take_root(Helper& h, const Root& root) {
     position() = root.position;
     std::memcpy(ply_stack(), root.records, sizeof root.records);
@@ -105,7 +96,8 @@ void take_root(Helper& h, const Root& root) {
     std::memcpy(key_history(), root.keys, sizeof(uint64_t) * size_t(root.key_top + 1));
     limits() = root.limits;
     adopt_shared_targets(root.targets);
-    // Also a new game of the searches this helper sat out.
+    // A new game (also one of the searches this helper sat out): its own
+    // tables start afresh, as the main thread's do.
     if (h.game_number != root.game_number) clear_thread_tables();
     h.game_number = root.game_number;
 }
@@ -329,4 +321,10 @@ void clear_in_parallel(void* block, size_t bytes) {
     clear_block = static_cast<unsigned char*>(block);
     clear_bytes = bytes;
     run_on_all_threads(clear_part);
+}
+
+void clear_thread_tables() {
+    clear_eval_cache();
+    clear_gain_table();
+    reset_history_table();
 }

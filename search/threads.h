@@ -55,3 +55,9 @@ void run_on_all_threads(void (*work)(int part, int parts));
 
 // Writes zeros over bytes at block, the threads of the search sharing the work.
 void clear_in_parallel(void* block, size_t bytes);
+
+// Empties the calling thread's own learnt tables: the evaluation cache, the
+// gain table and the history. Its pawn hash is kept: an entry depends on the
+// pawns, kings and castling rights of its key alone, whatever game it came
+// from.
+void clear_thread_tables();

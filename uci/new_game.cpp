@@ -1,8 +1,8 @@
 #include "uci/new_game.h"
 
 #include "board/position.h"
-#include "eval/evaluate.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/fen.h"
 
@@ -18,7 +18,5 @@ void new_game(bool clear) {
 
 void clear_tables() {
     tt_clear();
-    clear_eval_cache();
-    clear_gain_table();
-    reset_history_table();
+    clear_thread_tables();
 }
