@@ -223,19 +223,10 @@ void unwind_to_root() {
     }
 }
 
-} // namespace
-
+// The iterations from first_depth on, each ONE_PLY deeper.
 template <Colour Us>
-void iterate() {
-    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
-    generate_root_moves<Us>();
-    const RootEntry r = probe_root();
-    if (play_instant_move<Us>(r)) return;
-    game().previous_search_full = true;
-    if (!finish_root_moves<Us>(r.hash_move)) return;
-    // The root's list is complete before a node limit may stop the search.
-    input_poll_mask() = poll_mask_for(limits().node_limit);
-    for (int depth = ONE_PLY; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
+void deepen(int first_depth) {
+    for (int depth = first_depth; depth <= LAST_ITERATION_DEPTH; depth += ONE_PLY) {
         if (skips_iteration(depth)) continue;
         search_state().score_dropped = false;
         search_state().best_changed = false;
@@ -252,6 +243,21 @@ void iterate() {
         if (is_main_thread()) main_iteration_finished(depth);
         search_report().check_time(depth / ONE_PLY);
     }
+}
+
+} // namespace
+
+template <Colour Us>
+void iterate() {
+    evaluate(NO_LOWER_BOUND, NO_UPPER_BOUND, 0);
+    generate_root_moves<Us>();
+    const RootEntry r = probe_root();
+    if (play_instant_move<Us>(r)) return;
+    game().previous_search_full = true;
+    if (!finish_root_moves<Us>(r.hash_move)) return;
+    // The root's list is complete before a node limit may stop the search.
+    input_poll_mask() = poll_mask_for(limits().node_limit);
+    deepen<Us>(ONE_PLY);
 }
 
 template void iterate<White>();
@@ -302,6 +308,31 @@ void search_go() {
     timer_end_period();
 }
 
+namespace {
+
+// A helper leaves each iteration the main thread finishes before it does, and
+// goes on at the first depth the main thread has yet to finish, with the
+// score of its own last finished iteration.
+template <Colour Us>
+void helper_iterations() {
+    try {
+        iterate<Us>();
+        return;
+    } catch (const IterationOvertaken&) {
+    }
+    for (;;) {
+        unwind_to_root();
+        search_state().best_score = search_state().iteration_score;
+        try {
+            deepen<Us>(2 * ONE_PLY);
+            return;
+        } catch (const IterationOvertaken&) {
+        }
+    }
+}
+
+} // namespace
+
 void helper_search_go() {
     search_state() = SearchState{};
     search_state().iteration_score = -MATE;
@@ -310,9 +341,9 @@ void helper_search_go() {
     search_state().searching = true;
     try {
         if (position().white_to_move)
-            iterate<White>();
+            helper_iterations<White>();
         else
-            iterate<Black>();
+            helper_iterations<Black>();
     } catch (const SearchAbandoned&) {
         // The main thread's search has ended.
     }

@@ -71,7 +71,8 @@ Helper* this_helper() { return pool().helpers[search_thread_index()]; }
 void publish_nodes() { this_helper()->nodes.store(total_nodes(), std::memory_order_relaxed); }
 
 // The helper's clock check: it counts its nodes for the main thread, offers
-// each finished iteration, and ends its search when the main thread ends its own.
+// each finished iteration, and ends its search when the main thread ends its
+// own; at a node poll it leaves an iteration the main thread has finished.
 void helper_check(int finished_depth) {
     publish_nodes();
     if (finished_depth > 0 && search_state().best_move != 0) {
@@ -80,6 +81,8 @@ void helper_check(int finished_depth) {
                                  search_state().depth_reached};
     }
     if (pool().stop.load(std::memory_order_relaxed)) stop_search();
+    if (finished_depth == 0 && iteration_overtaken() && search_state().searching)
+        throw IterationOvertaken{};
 }
 
 void quiet_depth_line(int) {}
@@ -230,6 +233,12 @@ void start_helpers(bool new_game) {
 void main_iteration_finished(int depth) {
     Pool& p = pool();
     if (p.threads > 1) p.main_depth.store(depth, std::memory_order_relaxed);
+}
+
+bool iteration_overtaken() {
+    const Pool& p = pool();
+    const int depth = p.iteration[search_thread_index()].load(std::memory_order_relaxed);
+    return depth > ONE_PLY && depth <= p.main_depth.load(std::memory_order_relaxed);
 }
 
 void stop_helpers() { pool().stop.store(true, std::memory_order_relaxed); }

@@ -45,6 +45,14 @@ bool deepest_helper_result(HelperResult& result);
 
 // The main thread has finished the iteration at depth (half-plies).
 void main_iteration_finished(int depth);
+
+// Whether the main thread has finished the iteration this helper is on; the
+// first never counts, for it gives every thread a move. A helper leaves such
+// an iteration at its next node poll, by IterationOvertaken, and goes on
+// with a deeper one.
+bool iteration_overtaken();
+struct IterationOvertaken {};
+
 // Whether this thread leaves out the iteration at depth (half-plies); the
 // main thread never does. One it takes is counted as the one it is on.
 bool skips_iteration(int depth);

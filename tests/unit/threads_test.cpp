@@ -1,7 +1,7 @@
 // The parallel search: the Threads option, a search with helpers beside the
 // main thread and one without them afterwards, the sealed entries of the
-// shared tables, the shared clearing of a block and the iterations each
-// helper leaves out.
+// shared tables, the shared clearing of a block, the iterations each helper
+// leaves out and those it leaves when the main thread overtakes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -533,6 +533,31 @@ TEST(ThreadsIterations, HelpersMoveOnFromFinishedIterations) {
     EXPECT_EQ(next_iteration(2, 11), 11); // done with 10
     EXPECT_EQ(next_iteration(3, 11), 11);
     EXPECT_EQ(next_iteration(1, 10), 10); // 10 has room again
+    wait_for_helpers();
+    set_search_threads(1);
+}
+
+// A helper's iteration is overtaken once the main thread has finished that
+// depth or a deeper one, never before, and never the first iteration.
+TEST(ThreadsIterations, AHelperIsOvertakenWhenTheMainThreadFinishesItsDepth) {
+    const struct {
+        int helper_on;     // plies; 0: no iteration taken yet
+        int main_finished; // plies; 0: none yet
+        bool overtaken;
+    } cases[] = {
+        {0, 0, false}, {0, 6, false}, {1, 1, false}, {1, 4, false}, {5, 0, false},
+        {5, 4, false}, {5, 5, true},  {5, 7, true},  {2, 2, true},
+    };
+    for (const auto& c : cases) {
+        set_search_threads(4);
+        wait_for_helpers(); // no thread on an iteration, none finished
+        if (c.helper_on > 0) {
+            ASSERT_EQ(next_iteration(1, c.helper_on), c.helper_on);
+        }
+        if (c.main_finished > 0) main_iteration_finished(c.main_finished * ONE_PLY);
+        EXPECT_EQ(as_thread(1, [] { return iteration_overtaken(); }), c.overtaken)
+            << "helper on " << c.helper_on << ", main thread finished " << c.main_finished;
+    }
     wait_for_helpers();
     set_search_threads(1);
 }
